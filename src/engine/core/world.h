@@ -1,0 +1,163 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/scheduler.h"
+#include "engine/io/log.h"
+#include "engine/io/random.h"
+#include "engine/io/resources.h"
+
+namespace engine {
+
+class FrameSystem;
+class Input;
+class PreferenceStore;
+class Prototype;
+class Registry;
+class Tweens;
+
+struct WorldOptions {
+  std::filesystem::path resourcesRoot = "resources";
+  // The player's data (preferences, log file). Empty: preferences in memory only and no log file, for tests
+  // that do not care about storage.
+  std::filesystem::path dataFolder;
+  std::optional<std::uint64_t> seed;  // unset: a random seed
+  Vec2 screenSize = {1080, 1920};     // pixels
+  bool logToStderr = true;
+};
+
+// The running game: the objects of the loaded scene and of the kept ones, the frame loop, and the services
+// that components reach through world(): clock, log, resources, preferences, input, random numbers, the
+// component registry, routines, delayed calls and tweens. One world per process in the game; tests make many.
+class World {
+ public:
+  explicit World(WorldOptions options = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Clock& clock() { return clock_; }
+  Log& log() { return log_; }
+  Resources& resources() { return resources_; }
+  PreferenceStore& prefs() { return *prefs_; }
+  Random& random() { return random_; }
+  Input& input() { return *input_; }
+  Registry& registry() { return *registry_; }
+  Scheduler& scheduler() { return scheduler_; }
+  Tweens& tweens() { return *tweens_; }
+  const WorldOptions& options() const { return options_; }
+  Vec2 screenSize() const { return screenSize_; }
+  void setScreenSize(Vec2 pixels) { screenSize_ = pixels; }
+
+  // Objects.
+  SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+  // Copies a template (or every root of a layout) under parent; returns the first copied root.
+  SceneObject& instantiate(const Prototype& prototype, SceneObject* parent = nullptr);
+  // Loads the template at a resource path and copies it.
+  SceneObject& instantiate(std::string_view templatePath, SceneObject* parent = nullptr);
+  const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+
+  // An active object by name anywhere, or by path from a root when the text holds a "/".
+  SceneObject* find(std::string_view nameOrPath) const;
+  SceneObject* findWithTag(std::string_view tag) const;
+  std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+  // The first active and enabled component of type T in any scene object.
+  template <class T>
+  T* findComponent() const {
+    for (const auto& r : roots_)
+      for (T* t : r->getComponentsInChildren<T>())
+        if (t->isActiveAndEnabled()) return t;
+    return nullptr;
+  }
+
+  // Scenes. A load happens at the end of the frame: every object but the kept ones is destroyed, then the
+  // layout "Scenes/<name>" is copied in. A layout that cannot be read is logged and the current scene stays.
+  void loadScene(std::string name);
+  const std::string& sceneName() const { return sceneName_; }
+  std::function<void(const std::string& scene)> onSceneLoaded;
+
+  // Frames. One call runs one frame of the given real duration; the order is in docs/architecture.md.
+  void step(float realSeconds);
+  void addSystem(FrameSystem& system) { systems_.push_back(&system); }
+  void removeSystem(FrameSystem& system);
+
+  // Runs a callback of a component, logging an exception that escapes it with the object and component.
+  template <class F>
+  void guarded(const Component& c, std::string_view what, F&& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      reportFailure(c, what, e.what());
+    } catch (...) {
+      reportFailure(c, what, "an unknown exception");
+    }
+  }
+  void reportFailure(const Component& c, std::string_view what, std::string_view message);
+
+  // Delivers a trigger contact to every enabled component of an object (physics calls this after its step).
+  enum class Contact { Enter, Stay, Exit };
+  void deliverTrigger(SceneObject& object, Contact contact, Component& other);
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+
+  // Called by SceneObject and Component.
+  void adopt(std::unique_ptr<SceneObject> root);
+  void componentAttached(Component& c);
+  void activationChanged(SceneObject& object, bool active);
+  void collectActivityChanges(SceneObject& object, std::vector<SceneObject*>& changed);
+  void componentEnabledChanged(Component& c);
+  void markForDestruction(SceneObject& object);
+  void markForDestruction(Component& c);
+  std::unique_ptr<SceneObject> takeRoot(SceneObject& root);
+  void placeRoot(std::unique_ptr<SceneObject> root, std::size_t index);
+
+  void enable(Component& c);
+  void disable(Component& c);
+  void runStarts();
+  template <class Callback>
+  void forEachLive(Callback callback);
+  void flushDestruction();
+  void destroyNow(SceneObject& object);
+  void destroyNow(Component& c);
+  void retireComponent(Component& c);
+  void compactLive();
+  void performSceneLoad();
+
+  WorldOptions options_;
+  Vec2 screenSize_;
+  Log log_;
+  Clock clock_;
+  Random random_;
+  Resources resources_;
+  std::unique_ptr<PreferenceStore> prefs_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<Registry> registry_;
+  Scheduler scheduler_;
+  std::unique_ptr<Tweens> tweens_;
+  std::vector<FrameSystem*> systems_;
+
+  std::vector<std::unique_ptr<SceneObject>> roots_;
+  std::vector<Component*> live_;  // every attached component in order of attachment; nulls until compacted
+  std::size_t deadInLive_ = 0;
+  std::vector<Handle<Component>> pendingStart_;
+  std::vector<Handle<SceneObject>> doomedObjects_;
+  std::vector<Handle<Component>> doomedComponents_;
+  std::string sceneName_;
+  std::optional<std::string> pendingScene_;
+  bool shuttingDown_ = false;
+};
+
+}  // namespace engine

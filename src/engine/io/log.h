@@ -1,0 +1,75 @@
+#pragma once
+
+#include <deque>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+std::string_view toString(LogLevel level);
+
+struct LogEntry {
+  LogLevel level;
+  std::string text;  // UTF-8, exactly as written by the caller
+};
+
+// The engine log. Every line goes to stderr (unless muted), to the log file once one is opened, and to an
+// in-memory capture that tests read. Messages are UTF-8 and written as given; several game messages are
+// Chinese and are compared byte for byte.
+class Log {
+ public:
+  Log() = default;
+  Log(const Log&) = delete;
+  Log& operator=(const Log&) = delete;
+
+  void info(std::string_view text) { write(LogLevel::Info, text); }
+  void warning(std::string_view text) { write(LogLevel::Warning, text); }
+  void error(std::string_view text) { write(LogLevel::Error, text); }
+  void write(LogLevel level, std::string_view text);
+
+  template <class... Args>
+  void info(fmt::format_string<Args...> f, Args&&... args) {
+    write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
+  }
+  template <class... Args>
+  void warning(fmt::format_string<Args...> f, Args&&... args) {
+    write(LogLevel::Warning, fmt::format(f, std::forward<Args>(args)...));
+  }
+  template <class... Args>
+  void error(fmt::format_string<Args...> f, Args&&... args) {
+    write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));
+  }
+
+  // Appends to this file from now on; returns false (and logs a warning) when it cannot be opened.
+  bool openFile(const std::string& path);
+  void setStderr(bool on) { toStderr_ = on; }
+
+  static constexpr std::size_t kCaptureLimit = 100000;
+
+  const std::deque<LogEntry>& captured() const { return captured_; }
+  void clearCapture() { captured_.clear(); }
+  // True when some captured line of this level contains the text.
+  bool contains(std::string_view text) const;
+  bool contains(LogLevel level, std::string_view text) const;
+
+  // Called for every line after it was written; the headless trace listens here. One listener.
+  using Listener = void (*)(void* user, const LogEntry& entry);
+  void setListener(Listener listener, void* user) {
+    listener_ = listener;
+    listenerUser_ = user;
+  }
+
+ private:
+  bool toStderr_ = true;
+  std::ofstream file_;
+  std::deque<LogEntry> captured_;  // newest last, at most kCaptureLimit lines
+  Listener listener_ = nullptr;
+  void* listenerUser_ = nullptr;
+};
+
+}  // namespace engine

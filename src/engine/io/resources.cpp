@@ -1,0 +1,106 @@
+#include "engine/io/resources.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+std::string ResourceFile::readText() const {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw ResourceError(path, "", fmt::format("cannot read {}", file.string()));
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+Resources::Resources(fs::path root) : root_(std::move(root)) {
+  std::error_code ec;
+  canonicalRoot_ = fs::weakly_canonical(fs::absolute(root_), ec);
+  if (ec) canonicalRoot_ = fs::absolute(root_);
+  addLoader<TextAsset>({".txt", ".json"}, [](const ResourceFile& f) {
+    return std::make_shared<const TextAsset>(TextAsset{f.path, f.readText()});
+  });
+}
+
+void Resources::checkPath(std::string_view path) {
+  const std::string shown(path);
+  if (path.empty()) throw ResourceError("resources", "", "an empty resource path");
+  if (path.find('\0') != std::string_view::npos || path.find('\\') != std::string_view::npos)
+    throw ResourceError(shown, "", "refused: a resource path may not hold NUL or backslash characters");
+  if (path.front() == '/' || fs::path(shown).is_absolute())
+    throw ResourceError(shown, "", "refused: a resource path must be relative to the resources root");
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    if (path.substr(start, end - start) == "..")
+      throw ResourceError(shown, "", "refused: the path leaves the resources root");
+    start = end + 1;
+  }
+}
+
+std::optional<fs::path> Resources::find(std::string_view path,
+                                        const std::vector<std::string>& extensions) const {
+  checkPath(path);
+  for (const auto& ext : extensions) {
+    fs::path candidate = root_ / (std::string(path) + ext);
+    std::error_code ec;
+    if (!fs::is_regular_file(candidate, ec)) continue;
+    // A link inside the tree may still point outside it: compare the resolved file with the resolved root.
+    const fs::path real = fs::canonical(candidate, ec);
+    if (ec) continue;
+    const auto [rootEnd, fileIt] =
+        std::mismatch(canonicalRoot_.begin(), canonicalRoot_.end(), real.begin(), real.end());
+    if (rootEnd != canonicalRoot_.end())
+      throw ResourceError(std::string(path), "",
+                          "refused: the file links to a place outside the resources root");
+    return candidate;
+  }
+  return std::nullopt;
+}
+
+const Resources::LoaderEntry& Resources::loaderFor(std::type_index type) const {
+  const auto it = loaders_.find(type);
+  if (it == loaders_.end())
+    throw std::logic_error(fmt::format("resources: no loader for the kind {}", type.name()));
+  return it->second;
+}
+
+std::optional<fs::path> Resources::findFile(std::type_index type, std::string_view path) const {
+  return find(path, loaderFor(type).extensions);
+}
+
+std::shared_ptr<const void> Resources::loadErased(std::type_index type, std::string_view path,
+                                                  bool required) {
+  auto key = std::make_pair(type, std::string(path));
+  if (const auto hit = cache_.find(key); hit != cache_.end()) return hit->second;
+
+  const LoaderEntry& loader = loaderFor(type);
+  const auto file = find(path, loader.extensions);
+  if (!file) {
+    if (!required) return nullptr;
+    std::string tried;
+    for (const auto& ext : loader.extensions)
+      tried += (tried.empty() ? "" : " or ") + std::string(path) + ext;
+    throw ResourceError(std::string(path), "",
+                        fmt::format("no such resource (looked for {} under {})", tried, root_.string()));
+  }
+  if (!loading_.insert(key).second)
+    throw ResourceError(std::string(path), "", "the resource refers to itself");
+  std::shared_ptr<const void> value;
+  try {
+    value = loader.load(ResourceFile{std::string(path), *file, *this});
+  } catch (...) {
+    loading_.erase(key);
+    throw;
+  }
+  loading_.erase(key);
+  cache_.emplace(std::move(key), value);
+  return value;
+}
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "engine/io/data_error.h"
+
+namespace engine {
+
+// A resource that is missing, unreadable, or named by a path that would leave the resources root.
+class ResourceError : public DataError {
+ public:
+  using DataError::DataError;
+};
+
+// What a loader is handed: the resource path it was asked for and the file found for it.
+struct ResourceFile {
+  std::string path;            // as asked, without extension: "ItemPrefabs/Car"
+  std::filesystem::path file;  // the file on disk, inside the root
+  class Resources& resources;  // for loaders that load further resources
+
+  std::string readText() const;
+};
+
+struct TextAsset {
+  std::string path;
+  std::string text;
+};
+
+// Loads resources by path without extension under one root folder, and caches them: asking twice for the same
+// path and kind gives the same object. Each kind of resource has a loader with the extensions it reads; other
+// layers add theirs (templates, sprites, clips). Resource names come from data files, so every path is
+// checked: an absolute path, a ".." segment or a link that points out of the root is refused with a
+// ResourceError.
+class Resources {
+ public:
+  explicit Resources(std::filesystem::path root);
+  Resources(const Resources&) = delete;
+  Resources& operator=(const Resources&) = delete;
+
+  const std::filesystem::path& root() const { return root_; }
+
+  template <class T>
+  using Loader = std::function<std::shared_ptr<const T>(const ResourceFile&)>;
+
+  template <class T>
+  void addLoader(std::vector<std::string> extensions, Loader<T> loader) {
+    loaders_[typeid(T)] = {
+        std::move(extensions),
+        [l = std::move(loader)](const ResourceFile& f) -> std::shared_ptr<const void> { return l(f); }};
+  }
+
+  // The resource, loaded once. Throws ResourceError when it is missing or its path is refused; a loader's
+  // DataError passes through.
+  template <class T>
+  std::shared_ptr<const T> load(std::string_view path) {
+    return std::static_pointer_cast<const T>(loadErased(typeid(T), path, true));
+  }
+  // As load, but an absent resource gives nullptr. A refused path still throws.
+  template <class T>
+  std::shared_ptr<const T> tryLoad(std::string_view path) {
+    return std::static_pointer_cast<const T>(loadErased(typeid(T), path, false));
+  }
+  template <class T>
+  bool exists(std::string_view path) const {
+    return findFile(typeid(T), path).has_value();
+  }
+
+  // The file for a resource path with one of the given extensions, checked to lie inside the root.
+  std::optional<std::filesystem::path> find(std::string_view path,
+                                            const std::vector<std::string>& extensions) const;
+  // Refuses (throws) a path that is empty, absolute or climbs out with "..". Does not touch the disk.
+  static void checkPath(std::string_view path);
+
+  void clearCache() { cache_.clear(); }
+
+ private:
+  struct LoaderEntry {
+    std::vector<std::string> extensions;
+    std::function<std::shared_ptr<const void>(const ResourceFile&)> load;
+  };
+  std::shared_ptr<const void> loadErased(std::type_index type, std::string_view path, bool required);
+  std::optional<std::filesystem::path> findFile(std::type_index type, std::string_view path) const;
+  const LoaderEntry& loaderFor(std::type_index type) const;
+
+  std::filesystem::path root_;           // as given
+  std::filesystem::path canonicalRoot_;  // links resolved, for the containment check
+  std::map<std::type_index, LoaderEntry> loaders_;
+  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
+  std::set<std::pair<std::type_index, std::string>> loading_;  // to refuse a resource that includes itself
+};
+
+}  // namespace engine
