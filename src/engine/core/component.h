@@ -12,6 +12,8 @@ namespace engine {
 class SceneObject;
 class World;
 class ComponentType;
+template <class T>
+class TypeBuilder;  // components declare `static void describe(TypeBuilder<Self>&)`; see type_builder.h
 
 // Base of every behaviour and every piece of a scene object (sprites, colliders, widgets). A component
 // belongs to one object for its whole life. The engine calls the lifecycle callbacks below; a callback that

@@ -6,6 +6,7 @@
 #include "engine/core/frame_system.h"
 #include "engine/core/prototype.h"
 #include "engine/core/registry.h"
+#include "engine/engine_types.h"
 #include "engine/input/input.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/preference_store.h"
@@ -38,6 +39,7 @@ World::World(WorldOptions options)
   }
   prefs_ = std::make_unique<PreferenceStore>(prefsFile(options_), log_);
   addPrototypeLoader(resources_, *registry_);
+  registerEngineTypes(*registry_);
 }
 
 World::~World() {
@@ -46,6 +48,7 @@ World::~World() {
   while (!roots_.empty())
     destroyNow(*roots_.back());
   scheduler_.clear();
+  globals_.clear();
   prefs_.reset();  // saves what was not saved yet: a clean exit loses nothing
 }
 

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -59,6 +61,20 @@ class World {
   const WorldOptions& options() const { return options_; }
   Vec2 screenSize() const { return screenSize_; }
   void setScreenSize(Vec2 pixels) { screenSize_ = pixels; }
+
+  // Plain objects of the layers above that live as long as the world, across scene loads: one per type,
+  // made on first use by `make` and destroyed with the world after its scene objects.
+  template <class T, class Make>
+  T& global(Make&& make) {
+    auto& slot = globals_[typeid(T)];
+    if (!slot) slot = std::shared_ptr<void>(make().release(), [](void* p) { delete static_cast<T*>(p); });
+    return *static_cast<T*>(slot.get());
+  }
+  template <class T>
+  T* findGlobal() const {
+    const auto it = globals_.find(typeid(T));
+    return it == globals_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
 
   // Objects.
   SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
@@ -148,6 +164,7 @@ class World {
   Scheduler scheduler_;
   std::unique_ptr<Tweens> tweens_;
   std::vector<FrameSystem*> systems_;
+  std::map<std::type_index, std::shared_ptr<void>> globals_;
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Component*> live_;  // every attached component in order of attachment; nulls until compacted

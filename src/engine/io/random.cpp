@@ -1,5 +1,7 @@
 #include "engine/io/random.h"
 
+#include <cmath>
+
 namespace engine {
 
 float Random::range(float min, float max) {
@@ -8,7 +10,7 @@ float Random::range(float min, float max) {
   constexpr std::uint64_t kSteps = 1u << 24;
   std::uniform_int_distribution<std::uint64_t> steps(0, kSteps);
   const float t = static_cast<float>(steps(generator_)) / static_cast<float>(kSteps);
-  return min + (max - min) * t;
+  return std::lerp(min, max, t);  // exact at both ends and never outside them, unlike min + (max - min) * t
 }
 
 int Random::range(int min, int maxExclusive) {

@@ -1,6 +1,7 @@
+#include "engine/anim/tween.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/anim/tween.h"
 #include "support/recorder.h"
 
 using engine::Ease;
@@ -84,7 +85,8 @@ TEST_F(Tweens, ScaledByDefaultUnscaledOnRequest) {
 }
 
 TEST(Ease, CurvesStartAtZeroAndEndAtOne) {
-  for (Ease e : {Ease::Linear, Ease::InQuad, Ease::OutQuad, Ease::InOutQuad, Ease::OutCubic, Ease::InOutSine}) {
+  for (Ease e :
+       {Ease::Linear, Ease::InQuad, Ease::OutQuad, Ease::InOutQuad, Ease::OutCubic, Ease::InOutSine}) {
     EXPECT_NEAR(engine::applyEase(e, 0), 0, 1e-6f);
     EXPECT_NEAR(engine::applyEase(e, 1), 1, 1e-6f);
     EXPECT_NEAR(engine::applyEase(e, 2), 1, 1e-6f) << "past the end it stays at the end";

@@ -1,9 +1,9 @@
+#include "engine/core/prototype.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
 
-#include "engine/core/prototype.h"
 #include "support/recorder.h"
 #include "support/sample.h"
 
@@ -19,7 +19,8 @@ class Templates : public ::testing::Test {
   void SetUp() override { test::registerTestTypes(world.registry()); }
 
   std::shared_ptr<const Prototype> read(const std::string& text) {
-    return Prototype::read(nlohmann::json::parse(text), "Templates/Test", world.registry(), world.resources());
+    return Prototype::read(nlohmann::json::parse(text), "Templates/Test", world.registry(),
+                           world.resources());
   }
 
   engine::HeadlessRunner runner{test::quietOptions()};
@@ -121,8 +122,10 @@ struct BadFile {
 
 TEST_F(Templates, BadFilesAreReportedWithTheFileAndTheMemberPath) {
   const BadFile cases[] = {
-      {R"({"name": "A", "components": [{"type": "Rocket"}]})", "components[0].type", "unknown component \"Rocket\""},
-      {R"({"name": "A", "components": [{"type": "Sample", "sped": 1}]})", "components[0].sped", "no field \"sped\""},
+      {R"({"name": "A", "components": [{"type": "Rocket"}]})", "components[0].type",
+       "unknown component \"Rocket\""},
+      {R"({"name": "A", "components": [{"type": "Sample", "sped": 1}]})", "components[0].sped",
+       "no field \"sped\""},
       {R"({"name": "A", "children": [{"components": [{"type": "Sample", "weather": "Hail"}]}]})",
        "children[0].components[0].weather", "unknown value \"Hail\" (expected one of Wind, Rain, Snow)"},
       {R"({"name": "A", "components": [{"type": "Sample", "weather": 7}]})", "components[0].weather",
@@ -133,8 +136,8 @@ TEST_F(Templates, BadFilesAreReportedWithTheFileAndTheMemberPath) {
        "has no Recorder component"},
       {R"({"name": "A", "components": [{"type": "Sample", "count": 1.5}]})", "components[0].count",
        "expected a whole number"},
-      {R"({"name": "A", "components": [{"type": "Sample", "numbers": [1, "two"]}]})", "components[0].numbers[1]",
-       "expected a whole number"},
+      {R"({"name": "A", "components": [{"type": "Sample", "numbers": [1, "two"]}]})",
+       "components[0].numbers[1]", "expected a whole number"},
       {R"({"name": "A", "components": [{"type": "Sample", "offset": [1]}]})", "components[0].offset",
        "expected a list of 2 to 3 numbers"},
       {R"({"name": "A", "components": [{"type": "Sample", "tint": "red"}]})", "components[0].tint",
@@ -145,7 +148,8 @@ TEST_F(Templates, BadFilesAreReportedWithTheFileAndTheMemberPath) {
        "leaves the resources root"},
       {R"({"name": "A", "colour": 1})", "colour", "unknown member"},
       {R"({"name": "A", "layer": 40})", "layer", "from 0 to 31"},
-      {R"({"objects": [{"name": "A"}, {"template": "Templates/None"}]})", "objects[1].template", "no such resource"},
+      {R"({"objects": [{"name": "A"}, {"template": "Templates/None"}]})", "objects[1].template",
+       "no such resource"},
       {R"({"objects": [], "camera": 1})", "camera", "unknown member"},
   };
   for (const BadFile& c : cases) {
