@@ -73,10 +73,11 @@ void World::adopt(std::unique_ptr<SceneObject> root) {
 }
 
 std::unique_ptr<SceneObject> World::takeRoot(SceneObject& root) {
-  auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == &root; });
-  if (it == roots_.end()) throw std::logic_error("takeRoot: " + root.path() + " is not a root");
+  // Searched from the back: new and last-made roots are the ones most often taken.
+  auto it = std::find_if(roots_.rbegin(), roots_.rend(), [&](const auto& r) { return r.get() == &root; });
+  if (it == roots_.rend()) throw std::logic_error("takeRoot: " + root.path() + " is not a root");
   auto owned = std::move(*it);
-  roots_.erase(it);
+  roots_.erase(std::next(it).base());
   return owned;
 }
 
@@ -408,7 +409,8 @@ void World::destroyNow(SceneObject& object) {
     std::unique_ptr<SceneObject> owned = o->parent_ ? o->parent_->detachChild(*o) : takeRoot(*o);
     owned.reset();
   }
-  compactLive();
+  // The update list is compacted once by the caller (the flush, a scene load), not per object: destroying
+  // many objects one by one would otherwise cost a pass over every component each time.
 }
 
 // ---- scenes ----------------------------------------------------------------------------------------------
@@ -431,6 +433,7 @@ void World::performSceneLoad() {
   for (std::size_t i = roots_.size(); i-- > 0;) {
     if (i < roots_.size() && !roots_[i]->persistent_) destroyNow(*roots_[i]);
   }
+  compactLive();
   sceneName_ = name;
   try {
     if (!layout->nodes().empty()) instantiate(*layout);
