@@ -1,0 +1,153 @@
+#include "game/data/catalogue_check.h"
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "engine/io/data_error.h"
+#include "engine/io/resources.h"
+#include "game/data/data_manager.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kLevels = "game_data";
+constexpr const char* kScenes = "game_level_data";
+
+bool validIndex(int index, std::size_t size) {
+  return index >= 0 && static_cast<std::size_t>(index) < size;
+}
+
+class Checker {
+ public:
+  std::vector<std::string> faults;
+
+  template <class... Args>
+  void fault(const char* file, fmt::format_string<Args...> f, Args&&... args) {
+    faults.push_back(fmt::format("{}: {}", file, fmt::format(f, std::forward<Args>(args)...)));
+  }
+
+  // `what` names the scene's list, as the member is called: "bgNames", "sceneItems".
+  void index(const std::string& path, int value, std::size_t size, const char* what) {
+    if (!validIndex(value, size))
+      fault(kScenes, "{} is {}, but the scene has {} {}", path, value, size, what);
+  }
+
+  void checkScenes(const GameLevelData& gld) {
+    std::map<int, std::size_t> firstWithId;
+    for (std::size_t s = 0; s < gld.sceneData.size(); ++s) {
+      const SceneData& scene = gld.sceneData[s];
+      const std::string at = fmt::format("sceneData[{}]", s);
+      if (const auto [it, fresh] = firstWithId.emplace(scene.id, s); !fresh)
+        fault(kScenes, "{}.id {} repeats sceneData[{}].id; levels play the later record", at, scene.id,
+              it->second);
+      if (scene.bgNames.empty())
+        fault(kScenes, "{}.bgNames is empty; a scene needs at least one background", at);
+      checkAnswer(scene, at);
+      for (std::size_t p = 0; p < scene.eventPoints.size(); ++p) {
+        const EventPoint& point = scene.eventPoints[p];
+        for (std::size_t e = 0; e < point.tiggerEvents.size(); ++e) {
+          const TiggerEvent& event = point.tiggerEvents[e];
+          const std::string ev = fmt::format("{}.eventPoints[{}].tiggerEvents[{}]", at, p, e);
+          index(ev + ".eventBgIndex", event.eventBgIndex, scene.bgNames.size(), "bgNames");
+          for (std::size_t a = 0; a < event.animaList.size(); ++a)
+            index(fmt::format("{}.animaList[{}].itemIndex", ev, a), event.animaList[a].itemIndex,
+                  scene.sceneItems.size(), "sceneItems");
+          for (std::size_t a = 0; a < event.audioList.size(); ++a)
+            index(fmt::format("{}.audioList[{}].audioIndex", ev, a), event.audioList[a].audioIndex,
+                  scene.audioNames.size(), "audioNames");
+        }
+      }
+    }
+  }
+
+  void checkAnswer(const SceneData& scene, const std::string& at) {
+    const Answer& answer = scene.answer;
+    if (!validIndex(answer.eventPointIndex, scene.eventPoints.size())) {
+      index(at + ".answer.eventPointIndex", answer.eventPointIndex, scene.eventPoints.size(), "eventPoints");
+      return;
+    }
+    const auto& events = scene.eventPoints[static_cast<std::size_t>(answer.eventPointIndex)].tiggerEvents;
+    if (!validIndex(answer.eventIndex, events.size()))
+      fault(kScenes, "{}.answer.eventIndex is {}, but eventPoints[{}] has {} tiggerEvents", at,
+            answer.eventIndex, answer.eventPointIndex, events.size());
+  }
+
+  // gld is null when the scene catalogue could not be read: scene ids are then not checked.
+  void checkLevels(const GameData& gd, const GameLevelData* gld) {
+    if (gd.levels.empty()) fault(kLevels, "levels is empty; the game needs at least one level");
+    std::map<int, std::size_t> firstWithId;
+    for (std::size_t i = 0; i < gd.levels.size(); ++i) {
+      const LevelData& level = gd.levels[i];
+      if (const auto [it, fresh] = firstWithId.emplace(level.id, i); !fresh)
+        fault(kLevels, "levels[{}].id {} repeats levels[{}].id", i, level.id, it->second);
+      if (level.dataId < 1)
+        fault(kLevels, "levels[{}].dataId is {}, but positions in dataConfigs count from 1", i, level.dataId);
+      else if (static_cast<std::size_t>(level.dataId) > gd.dataConfigs.size())
+        fault(kLevels, "levels[{}].dataId is {}, but there are {} dataConfigs", i, level.dataId,
+              gd.dataConfigs.size());
+    }
+    // The level number wraps at the count of distinct ids, but levels are found by position.
+    if (const std::size_t distinct = firstWithId.size(); distinct < gd.levels.size()) {
+      const std::size_t last = gd.levels.size() - 1;
+      const std::string unreachable = distinct == last
+                                          ? fmt::format("levels[{}] is", last)
+                                          : fmt::format("levels[{}] to levels[{}] are", distinct, last);
+      fault(kLevels,
+            "levels holds {} levels but only {} distinct ids; the game wraps around after {} levels, so {} "
+            "never "
+            "played",
+            gd.levels.size(), distinct, distinct, unreachable);
+    }
+    if (!gld) return;
+    std::set<int> sceneIds;
+    for (const SceneData& scene : gld->sceneData)
+      sceneIds.insert(scene.id);
+    for (std::size_t i = 0; i < gd.dataConfigs.size(); ++i)
+      if (!sceneIds.contains(gd.dataConfigs[i].sceneId))
+        fault(kLevels, "dataConfigs[{}].sceneId {} names no scene", i, gd.dataConfigs[i].sceneId);
+  }
+};
+
+}  // namespace
+
+std::vector<std::string> CheckCatalogues(const GameData& gd, const GameLevelData& gld) {
+  Checker checker;
+  checker.checkLevels(gd, &gld);
+  checker.checkScenes(gld);
+  return checker.faults;
+}
+
+std::vector<std::string> CheckCatalogues(engine::Resources& resources) {
+  const DataManager& reader = DataManager::GetInstance();
+  std::vector<std::string> unreadable;
+  // DataError (and ResourceError, one of them) already names the file and where in it.
+  const auto attempt = [&](auto read) -> decltype(read()) {
+    try {
+      return read();
+    } catch (const engine::DataError& e) {
+      unreadable.push_back(e.what());
+      return std::nullopt;
+    }
+  };
+  std::optional<GameLevelData> gld = attempt([&] {
+    auto scenes = reader.ReadObject<GameLevelData>(resources, kScenes);
+    return std::optional<GameLevelData>(scenes ? std::move(*scenes) : GameLevelData{});
+  });
+  const std::size_t faultsBefore = unreadable.size();
+  std::optional<GameData> gd = attempt([&] { return reader.ReadObject<GameData>(resources, kLevels); });
+  if (!gd && unreadable.size() == faultsBefore)
+    unreadable.push_back(fmt::format("{}: the level catalogue is empty", kLevels));
+
+  Checker checker;
+  checker.faults = std::move(unreadable);
+  if (gd) checker.checkLevels(*gd, gld ? &*gld : nullptr);
+  if (gld) checker.checkScenes(*gld);
+  return checker.faults;
+}
+
+}  // namespace game

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/io/resources.h"
+#include "game/data/catalogue_json.h"
+
+namespace game {
+
+// Reads catalogue records from text resources. Holds no state; one instance for the process.
+class DataManager {
+ public:
+  static DataManager& GetInstance();
+
+  // The record in the text resource `filename` (a path under the resources root, without extension), or no
+  // record when the text is empty (or only white space, as an editor may leave it). A missing resource
+  // throws the loader's engine::ResourceError; bad text throws engine::DataError naming `filename` and the
+  // line and column or the member path. T is GameData or GameLevelData.
+  template <class T>
+  std::optional<T> ReadObject(engine::Resources& resources, const std::string& filename) const {
+    const auto asset = resources.load<engine::TextAsset>(filename);
+    if (isBlank(asset->text)) return std::nullopt;
+    T record;
+    readRecord(asset->text, filename, record);
+    return record;
+  }
+
+ private:
+  DataManager() = default;
+  static bool isBlank(const std::string& text);
+};
+
+}  // namespace game

@@ -1,0 +1,80 @@
+#pragma once
+
+// Only for the data layer's own .cpp files: this pulls in the whole of nlohmann/json.
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/io/data_error.h"
+#include "game/data/record_fields.h"
+
+namespace game {
+
+// Fills records from parsed JSON, leniently where it costs nothing and strictly where a value would be
+// guessed: an absent or null member keeps the field's zero value and unknown members are ignored, but a value
+// of the wrong kind is a DataError naming the file and the member path ("sceneData[3].pos.x").
+class JsonReader {
+ public:
+  using json = nlohmann::json;
+
+  explicit JsonReader(std::string file) : file_(std::move(file)) {}
+
+  [[noreturn]] void fail(const std::string& member, const std::string& message) const {
+    throw engine::DataError(file_, member, message);
+  }
+
+  static std::string member(const std::string& path, std::string_view name) {
+    return path.empty() ? std::string(name) : path + "." + std::string(name);
+  }
+  static std::string element(const std::string& path, std::size_t index) {
+    return fmt::format("{}[{}]", path, index);
+  }
+
+  void read(const json& j, const std::string& path, int& out) const;
+  void read(const json& j, const std::string& path, float& out) const;
+  void read(const json& j, const std::string& path, bool& out) const;
+  void read(const json& j, const std::string& path, std::string& out) const;
+  void read(const json& j, const std::string& path, std::optional<std::string>& out) const;
+
+  template <class E>
+  requires std::is_enum_v<E>
+  void read(const json& j, const std::string& path, E& out) const {
+    int v = 0;
+    read(j, path, v);
+    constexpr EnumInfo info = enumInfo(E{});
+    if (v < 0 || v > info.last)
+      fail(path, fmt::format("{} is not a member of {}, which has {}", v, info.name, info.members));
+    out = static_cast<E>(v);
+  }
+
+  template <class T>
+  void read(const json& j, const std::string& path, std::vector<T>& out) const {
+    out.clear();
+    if (j.is_null()) return;
+    if (!j.is_array()) fail(path, "expected an array, found " + describe(j));
+    out.resize(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i)
+      read(j[i], element(path, i), out[i]);
+  }
+
+  template <Record R>
+  void read(const json& j, const std::string& path, R& out) const {
+    if (j.is_null()) return;
+    if (!j.is_object()) fail(path, "expected an object, found " + describe(j));
+    forEachField(out, [&](std::string_view name, auto& field) {
+      if (const auto it = j.find(name); it != j.end()) read(*it, member(path, name), field);
+    });
+  }
+
+  static std::string describe(const json& j);
+
+ private:
+  std::string file_;
+};
+
+}  // namespace game

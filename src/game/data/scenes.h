@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace game {
+
+// Engine scene names ("Scenes/<name>" layouts).
+struct Scenes {
+  static inline const std::string PLAY_SCENE = "PlayScene";
+  static inline const std::string START_SCENE = "StartScene";  // no code loads it by name
+  static inline const std::string SHOP_SCENE = "ShopScene";
+};
+
+}  // namespace game

@@ -1,0 +1,210 @@
+#include "game/flow/game_manager.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/prototype.h"
+#include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+#include "engine/io/preference_store.h"
+#include "engine/render/camera.h"
+#include "game/audio/audio_manager.h"
+#include "game/data/g.h"
+#include "game/flow/sdk_manager.h"
+#include "game/hud/play_ui.h"
+#include "game/menus/settings_ui.h"
+#include "game/puzzle/game_scene.h"
+
+template <>
+struct engine::EnumNames<game::GamePhase> {
+  static constexpr std::array<std::pair<std::string_view, game::GamePhase>, 5> entries{
+      {{"Prepare", game::GamePhase::Prepare},
+       {"Start", game::GamePhase::Start},
+       {"Play", game::GamePhase::Play},
+       {"GameOver", game::GamePhase::GameOver},
+       {"DoNothing", game::GamePhase::DoNothing}}};
+};
+
+namespace game {
+
+engine::Handle<GameManager> GameManager::instance;
+
+void GameManager::onCreate() {
+  if (instance && instance.get() != this) {
+    object().destroy();
+    return;
+  }
+  instance = this;
+}
+
+void GameManager::onStart() {
+  DataCenter& dc = G::dc(world());
+  dc.Load();
+  InitGameData();
+  playUI->UpdateUI(curLevel);
+  userInput = std::make_unique<UserInput>(
+      world(), [this](engine::Vec2 p) { ControlStart(p); }, [this](engine::Vec2 p) { ControlMove(p); },
+      [this](engine::Vec2 p) { ControlStationary(p); }, [this](engine::Vec2 p) { ControlEnd(p); });
+  gp = GamePhase::Prepare;
+  GameStart();
+  SDKManager::LevelStarted(world(), curLevel);
+}
+
+void GameManager::update() {
+  if ((gp == GamePhase::Start || gp == GamePhase::Play) && userInput) userInput->UserControl(isMaskUI);
+}
+
+void GameManager::InitGameData() {
+  curLevel = world().prefs().getInt(G::LEVEL, 1);
+  if (curLevel < 1) {
+    // The game never stores a level below 1; treat such a value as a first launch rather than play nothing.
+    world().log().warning("the stored \"{}\" is {}; playing level 1", G::LEVEL, curLevel);
+    curLevel = 1;
+  }
+  const int n = static_cast<int>(G::dc(world()).gd->levelDict.size());
+  const int p = n == 0 ? curLevel : (curLevel - 1) % n + 1;
+  curLevelData = G::dc(world()).gd->GetLevelData(p);
+  isMaskUI = true;
+}
+
+void GameManager::GameStart() {
+  if (isMakeScene) return;
+  const DataCenter& dc = G::dc(world());
+  const auto& configs = dc.gd->dataConfigs;
+  if (curLevelData.dataId < 1 || curLevelData.dataId > static_cast<int>(configs.size()))
+    throw engine::DataError(
+        "game_data", "",
+        fmt::format("the level's dataId {} names no configuration (there are {} dataConfigs)",
+                    curLevelData.dataId, configs.size()));
+  const DataConfig& config = configs[static_cast<std::size_t>(curLevelData.dataId - 1)];
+  curHint = config.hint;
+  world().log().info("{}", curHint ? *curHint : std::string());
+  const SceneData* scene = dc.gld->scene(config.sceneId);
+  if (!scene)
+    throw engine::DataError("game_level_data", "", fmt::format("no scene with the id {}", config.sceneId));
+  GameScene::instance->CreateScene(*scene);
+  if (world().prefs().getInt(G::LOAD_START_UI, G::LOAD_YES) == G::LOAD_NO) ActivateUI();
+  if (config.adapter == 1) {
+    if (engine::Camera* camera = engine::Camera::main(world()))
+      G::InitCameraSize(*camera, world().screenSize());
+  }
+  isShowFail = config.showFail == 1;
+}
+
+void GameManager::ActivateUI() {
+  world().prefs().setInt(G::LOAD_START_UI, G::LOAD_NO);
+  playUI->preparePanel->setActive(false);
+  playUI->playPanel->setActive(true);
+  playUI->HideTipText();
+  playUI->HideMoney();
+  playUI->ShowHint(curHint);
+  isMaskUI = false;
+  switch (GameScene::instance->LvType) {
+    case ItemType::Sun:
+      SunLevel();
+      break;
+    case ItemType::Cloud:
+      CloudLevel();
+      break;
+  }
+}
+
+void GameManager::SunLevel() {
+  playUI->ShowTipText(std::string(G::SUN_LEVLE_TIP));
+  playUI->ShowTipBtn();
+  gp = GamePhase::Start;
+  playUI->object().setActive(true);
+}
+
+void GameManager::CloudLevel() {
+  playUI->ActiveChooseBtn(true);
+  playUI->ShowTipBtn();
+  playUI->object().setActive(true);
+}
+
+void GameManager::PlayUIActive(bool active) {
+  playUI->object().setActive(active);
+}
+
+void GameManager::AddMoney(int amount) {
+  DataCenter& dc = G::dc(world());
+  dc.AddMoney(amount);
+  dc.Save();
+  playUI->UpdateUI(curLevel);
+}
+
+void GameManager::AddLevel() {
+  world().prefs().setInt(G::LEVEL, curLevel + 1);
+}
+
+void GameManager::ReloadLevel() {
+  world().loadScene(world().sceneName());
+}
+
+void GameManager::NextLevel() {
+  AddLevel();
+  ReloadLevel();
+}
+
+void GameManager::ControlStart(engine::Vec2) {
+  if (gp != GamePhase::Start) return;
+  isMaskUI = true;
+  playUI->HideTipText();
+}
+
+void GameManager::GameTip() {
+  world().log().info("播放激励广告看提示！");
+  GameScene::instance->GameTip();
+}
+
+void GameManager::CloseTip() {
+  playUI->HideTipMask();
+}
+
+void GameManager::tapSound() {
+  if (AudioManager* audio = AudioManager::instance.get()) audio->Tap();
+}
+
+void GameManager::ShowSettings() {
+  tapSound();
+  settingsUI->Show();
+}
+
+void GameManager::GoToShopScene() {
+  tapSound();
+  world().loadScene(Scenes::SHOP_SCENE);
+}
+
+void GameManager::ReturnBtnOnClick() {
+  playUI->ShowMoney();
+  playUI->preparePanel->setActive(true);
+  playUI->playPanel->setActive(false);
+  isMaskUI = true;
+}
+
+void GameManager::GamePlay() {
+  playUI->HideTipText();
+}
+
+void GameManager::ChooseAttributeBtn(bool active) {
+  playUI->ActiveChooseBtn(active);
+}
+
+void GameManager::describe(engine::TypeBuilder<GameManager>& t) {
+  t.field("settingsUI", &GameManager::settingsUI)
+      .field("playUI", &GameManager::playUI)
+      .field("flyCoinPrefab", &GameManager::flyCoinPrefab)
+      .field("isMakeScene", &GameManager::isMakeScene)
+      .operation("ActivateUI", &GameManager::ActivateUI)
+      .operation("GameTip", &GameManager::GameTip)
+      .operation("CloseTip", &GameManager::CloseTip)
+      .operation("ShowSettings", &GameManager::ShowSettings)
+      .operation("GoToShopScene", &GameManager::GoToShopScene)
+      .operation("ReturnBtnOnClick", &GameManager::ReturnBtnOnClick)
+      .operation("GameOver", &GameManager::GameOver)
+      .operation("GamePlay", &GameManager::GamePlay)
+      .operation("AddLevel", &GameManager::AddLevel)
+      .operation("ReloadLevel", &GameManager::ReloadLevel)
+      .operation("NextLevel", &GameManager::NextLevel);
+}
+
+}  // namespace game

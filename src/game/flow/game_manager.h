@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "game/data/records.h"
+#include "game/flow/user_input.h"
+
+namespace engine {
+class Prototype;
+}
+
+namespace game {
+
+class PlayUI;
+class SettingsUI;
+class ResultUI;
+
+// The phase of a level; it decides whether pointer input is read and whether a drag may begin.
+enum class GamePhase { Prepare = 0, Start = 1, Play = 2, GameOver = 3, DoNothing = 4 };
+
+// Runs one level of the play scene: loads the data, chooses the level from the stored level number, has the
+// scene built, and either begins play or waits on the start panel. A new one comes with every load of the
+// play scene; the first live one is the instance and any other removes its object.
+class GameManager : public engine::Component {
+ public:
+  static engine::Handle<GameManager> instance;
+
+  // Set in the scene layout.
+  engine::Handle<SettingsUI> settingsUI;
+  engine::Handle<PlayUI> playUI;
+  engine::Handle<ResultUI> resultUI;
+  std::shared_ptr<const engine::Prototype> flyCoinPrefab;
+  bool isMakeScene = false;  // the level maker builds scenes itself: the level start builds none
+
+  // Kept by the game manager.
+  GamePhase gp = GamePhase::Prepare;
+  std::unique_ptr<UserInput> userInput;
+  LevelData curLevelData;
+  int curLevel = 1;  // the stored level number, not wrapped; the HUD shows it
+  bool isShowFail = false;
+  std::optional<std::string> curHint;
+  bool isMaskUI = false;
+
+  void InitGameData();
+  void GameStart();
+  void ActivateUI();
+  void SunLevel();
+  void CloudLevel();
+  void PlayUIActive(bool active);
+  void AddMoney(int amount);
+  void AddLevel();
+  void ReloadLevel();
+  void NextLevel();
+
+  // Gesture callbacks handed to the pointer reader.
+  void ControlStart(engine::Vec2 pos);
+  void ControlMove(engine::Vec2) {}
+  void ControlStationary(engine::Vec2) {}
+  void ControlEnd(engine::Vec2) {}
+
+  // Bound to controls in the layout.
+  void GameTip();
+  void CloseTip();
+  void ShowSettings();
+  void GoToShopScene();
+  void ReturnBtnOnClick();
+  void GameOver() { gp = GamePhase::GameOver; }
+  void GamePlay();
+  void ChooseAttributeBtn(bool active);
+  const LevelData& CurrentLevelData() const { return curLevelData; }
+
+  static void describe(engine::TypeBuilder<GameManager>& t);
+
+ protected:
+  void onCreate() override;
+  void onStart() override;
+  void update() override;
+
+ private:
+  void tapSound();
+};
+
+}  // namespace game

@@ -1,0 +1,249 @@
+#include "game/data/data_center.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <climits>
+#include <gtest/gtest.h>
+
+#include "engine/io/data_error.h"
+#include "engine/io/log.h"
+#include "engine/io/preference_store.h"
+#include "engine/io/resources.h"
+#include "game/data/catalogue_json.h"
+#include "game/data/g.h"
+#include "temp_resources.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DataCenterTest : public ::testing::Test {
+ protected:
+  DataCenterTest() {
+    log_.setStderr(false);
+    res_.copyFixtures();
+    fs::create_directories(res_.root() / "player");
+    reopen();
+  }
+
+  // A new launch: the store read back from its file, fresh resources and a fresh data center.
+  void reopen() {
+    dc_.reset();
+    prefs_.reset();
+    prefs_ = std::make_unique<engine::PreferenceStore>(res_.root() / "player" / "prefs.db", log_);
+    resources_ = std::make_unique<engine::Resources>(res_.root());
+    dc_ = std::make_unique<DataCenter>(log_, *prefs_, *resources_);
+  }
+
+  std::string stored() const { return prefs_->getString(G::DATA_CENTER); }
+
+  TempResources res_;
+  engine::Log log_;
+  std::unique_ptr<engine::PreferenceStore> prefs_;
+  std::unique_ptr<engine::Resources> resources_;
+  std::unique_ptr<DataCenter> dc_;
+};
+
+TEST_F(DataCenterTest, FirstLaunchHasNoMoneyAndTheSwitchesOn) {
+  EXPECT_FALSE(dc_->gd);
+  EXPECT_FALSE(dc_->gld);
+  dc_->Load();
+  EXPECT_EQ(dc_->GetMoney(), 0);
+  EXPECT_TRUE(dc_->items.empty());
+  EXPECT_EQ(prefs_->getInt(G::LEVEL, G::LEVEL_DEFAULT), 1);
+  EXPECT_EQ(prefs_->getInt(G::AUDIO, G::AUDIO_DEFAULT), 1);
+  EXPECT_EQ(prefs_->getInt(G::HAPTICS, G::HAPTICS_DEFAULT), 1);
+  EXPECT_EQ(prefs_->getInt(G::LOAD_START_UI, G::LOAD_START_UI_DEFAULT), G::LOAD_YES);
+  ASSERT_TRUE(dc_->gd && dc_->gld);
+  EXPECT_EQ(dc_->gd->levelDict.size(), 3u);
+  EXPECT_EQ(dc_->gd->maxRetryAdSeqId, 7);
+  EXPECT_EQ(dc_->gld->at(2).bgNames[0], "Yard");
+}
+
+TEST_F(DataCenterTest, SaveStoresTheCompactMapAndTheNextLaunchRestoresIt) {
+  dc_->AddMoney(57);
+  dc_->Save();
+  EXPECT_EQ(stored(), R"({"keys":["Money"],"values":[57]})");
+  EXPECT_FALSE(prefs_->hasUnsavedChanges()) << "Save writes the store to storage";
+
+  reopen();
+  dc_->Load();
+  EXPECT_EQ(dc_->GetMoney(), 57);
+}
+
+TEST_F(DataCenterTest, ItemOperations) {
+  dc_->AddMoney(5);
+  dc_->UseMoney(10);
+  EXPECT_EQ(dc_->GetMoney(), 5) << "refused: too little";
+  EXPECT_TRUE(dc_->HasEnoughMoney(5));
+  EXPECT_FALSE(dc_->HasEnoughMoney(6));
+  dc_->UseMoney(5);
+  EXPECT_EQ(dc_->GetMoney(), 0);
+
+  EXPECT_FALSE(dc_->UseItem("Gem", 1));
+  EXPECT_FALSE(dc_->items.contains("Gem")) << "a refusal changes nothing";
+  EXPECT_TRUE(dc_->UseItem("Gem", 0));
+  ASSERT_TRUE(dc_->items.contains("Gem"));
+  EXPECT_EQ(dc_->items.at("Gem"), 0);
+
+  dc_->AddItem("Key", -3);
+  EXPECT_EQ(dc_->GetItemAmount("Key"), -3);
+  EXPECT_TRUE(dc_->HasEnoughItems("Key", -3));
+  dc_->AddItem("Key", INT_MAX);
+  dc_->AddItem("Key", INT_MAX);
+  EXPECT_EQ(dc_->GetItemAmount("Key"), INT_MAX) << "saturates instead of wrapping";
+  EXPECT_TRUE(dc_->UseItem("Key", INT_MIN));
+  EXPECT_EQ(dc_->GetItemAmount("Key"), INT_MAX);
+}
+
+TEST_F(DataCenterTest, LoadKeepsTheMapInMemoryWhenNothingIsStoredAndReplacesItOtherwise) {
+  dc_->AddMoney(30);
+  dc_->Load();
+  EXPECT_EQ(dc_->GetMoney(), 30);
+  prefs_->setString(G::DATA_CENTER, "");
+  dc_->Load();
+  EXPECT_EQ(dc_->GetMoney(), 30);
+
+  prefs_->setString(G::DATA_CENTER, R"({"keys":["Gem","Money"],"values":[2,57]})");
+  dc_->AddItem("Key", 1);
+  dc_->Load();
+  EXPECT_EQ(dc_->items, (std::map<std::string, int>{{"Gem", 2}, {"Money", 57}}));
+}
+
+TEST_F(DataCenterTest, LoadReplacesTheCataloguesAndOldHoldersKeepTheirs) {
+  dc_->Load();
+  const std::shared_ptr<const GameLevelData> before = dc_->gld;
+  dc_->Load();
+  EXPECT_NE(dc_->gld, before);
+  EXPECT_EQ(*dc_->gld, *before);
+}
+
+TEST_F(DataCenterTest, BadStoredMapKeepsTheItemsSetsTheTextAsideAndWarns) {
+  struct Case {
+    std::string text;
+    std::string why;  // part of the warning
+  };
+  const std::vector<Case> cases = {
+      {"{\"keys\":[\"Money\"],", "data_center: line 1"},
+      {R"({"keys":["Money","Gem"],"values":[1]})", "data_center: values: holds 1 counts for 2 keys"},
+      {R"({"keys":["Money","Money"],"values":[1,2]})", "data_center: keys[1]: \"Money\" repeats keys[0]"},
+      {R"({"keys":[1],"values":[1]})", "data_center: keys[0]: expected a string"},
+      {R"({"keys":[null],"values":[1]})", "data_center: keys[0]"},
+      {R"({"values":[1]})", "data_center: keys: missing"},
+      {R"({"keys":["Money"],"values":"1"})", "data_center: values: expected an array"},
+      {R"({"keys":["Money"],"values":[2147483648]})", "data_center: values[0]"},
+      {"[]", "data_center: expected an object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    prefs_->deleteAll();
+    log_.clearCapture();
+    dc_->items = {{"Money", 30}};
+    prefs_->setString(G::DATA_CENTER, c.text);
+
+    dc_->Load();
+    EXPECT_EQ(dc_->items, (std::map<std::string, int>{{"Money", 30}}));
+    EXPECT_EQ(stored(), c.text) << "the stored text stays until the next Save";
+    EXPECT_EQ(prefs_->getString("data_center.broken-1"), c.text);
+    EXPECT_TRUE(log_.contains(engine::LogLevel::Warning, c.why));
+    EXPECT_TRUE(log_.contains(engine::LogLevel::Warning, "copied to \"data_center.broken-1\""));
+
+    dc_->Load();  // the same bad text again is not copied twice
+    EXPECT_FALSE(prefs_->hasKey("data_center.broken-2"));
+  }
+
+  prefs_->setString(G::DATA_CENTER, "another bad text");
+  dc_->Load();
+  EXPECT_EQ(prefs_->getString("data_center.broken-1"), cases.back().text);
+  EXPECT_EQ(prefs_->getString("data_center.broken-2"), "another bad text");
+}
+
+TEST_F(DataCenterTest, ALevelCatalogueThatCannotBeReadStopsTheLoadBeforeTheItems) {
+  struct Case {
+    const char* gameData;  // nullptr: no file
+    std::string error;
+  };
+  for (const Case& c :
+       {Case{nullptr, "game_data: no such resource"}, Case{"", "game_data: the level catalogue is empty"},
+        Case{"{\"levels\": [}", "game_data: line 1, column 13"}}) {
+    SCOPED_TRACE(c.error);
+    fs::remove(res_.root() / "game_data.json");
+    if (c.gameData) res_.write("game_data.json", c.gameData);
+    reopen();
+    prefs_->setString(G::DATA_CENTER, R"({"keys":["Money"],"values":[57]})");
+    dc_->items = {{"Money", 30}};
+    try {
+      dc_->Load();
+      ADD_FAILURE() << "loaded";
+    } catch (const engine::DataError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(dc_->GetMoney(), 30);
+    EXPECT_FALSE(dc_->gd);
+  }
+}
+
+TEST_F(DataCenterTest, SceneCatalogueEmptyGivesAnEmptyCatalogueAndMissingThrows) {
+  res_.write("game_level_data.json", "");
+  reopen();
+  dc_->Load();
+  ASSERT_TRUE(dc_->gld);
+  EXPECT_TRUE(dc_->gld->sceneData.empty());
+  EXPECT_EQ(dc_->gld->scene(1), nullptr);
+
+  fs::remove(res_.root() / "game_level_data.json");
+  reopen();
+  EXPECT_THROW(dc_->Load(), engine::ResourceError);
+  EXPECT_FALSE(dc_->gd) << "the scene catalogue is read first";
+}
+
+TEST_F(DataCenterTest, SaveGameLevelDataReplacesTheFileAndReadsBackEqual) {
+  EXPECT_THROW(dc_->SaveGameLevelData(), std::logic_error)
+      << "nothing loaded: nothing to write over the file";
+  dc_->Load();
+  SceneData made = dc_->gld->at(1);
+  made.id = 3;
+  made.eventPoints[0].raidusX = 0.3f;
+  dc_->gld->sceneData.push_back(made);
+  dc_->gld->Init();
+
+  dc_->SaveGameLevelData();
+  ASSERT_FALSE(log_.captured().empty());
+  EXPECT_EQ(log_.captured().back().text, "数据保存成功!");
+  EXPECT_EQ(log_.captured().back().level, engine::LogLevel::Info);
+  EXPECT_EQ(res_.read("game_level_data.json"), writeRecord(*dc_->gld));
+  for (const auto& entry : fs::directory_iterator(res_.root()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+
+  const std::shared_ptr<const GameLevelData> saved = dc_->gld;
+  reopen();
+  dc_->Load();
+  EXPECT_EQ(*dc_->gld, *saved);
+  EXPECT_EQ(dc_->gld->at(3).eventPoints[0].raidusX, 0.3f);
+}
+
+TEST_F(DataCenterTest, SaveGameLevelDataThatCannotReplaceTheFileThrowsAndLeavesIt) {
+  dc_->Load();
+  // Running as root defeats permission tricks; a folder in the file's place cannot be renamed over.
+  fs::remove(res_.root() / "game_level_data.json");
+  fs::create_directories(res_.root() / "game_level_data.json");
+  res_.write("game_level_data.json/keep", "old");
+  log_.clearCapture();
+  try {
+    dc_->SaveGameLevelData();
+    FAIL() << "saved";
+  } catch (const fs::filesystem_error& e) {
+    EXPECT_NE(std::string(e.what()).find("game_level_data.json"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(res_.read("game_level_data.json/keep"), "old");
+  EXPECT_FALSE(log_.contains("数据保存成功!"));
+  for (const auto& entry : fs::directory_iterator(res_.root()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+}  // namespace
+}  // namespace game
