@@ -82,6 +82,11 @@ class Resources {
   static void checkPath(std::string_view path);
 
   void clearCache() { cache_.clear(); }
+  // Forgets every kind loaded from this path, so that the next load reads the file again (after a tool
+  // rewrote it).
+  void evict(std::string_view path) {
+    std::erase_if(cache_, [&](const auto& entry) { return entry.first.second == path; });
+  }
 
  private:
   struct LoaderEntry {

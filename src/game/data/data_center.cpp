@@ -177,6 +177,7 @@ void DataCenter::SaveGameLevelData() {
     throw fs::filesystem_error("cannot save the scene catalogue", file, e.code());
   }
   syncFolder(file.parent_path());
+  resources_.evict(kSceneCatalogue);  // the next Load reads what was just written, not the cached text
 
   // The loader tries ".txt" before ".json"; a .txt catalogue would hide what was just written.
   if (const auto read = resources_.find(kSceneCatalogue, {".txt", ".json"}); read && *read != file)

@@ -220,6 +220,8 @@ TEST_F(DataCenterTest, SaveGameLevelDataReplacesTheFileAndReadsBackEqual) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 
   const std::shared_ptr<const GameLevelData> saved = dc_->gld;
+  dc_->Load();
+  EXPECT_EQ(*dc_->gld, *saved) << "a load right after the save reads the new file, not a cached copy";
   reopen();
   dc_->Load();
   EXPECT_EQ(*dc_->gld, *saved);
