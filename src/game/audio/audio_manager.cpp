@@ -2,18 +2,14 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/type_builder.h"
+#include "game/singleton.h"
 
 namespace game {
 
 engine::Handle<AudioManager> AudioManager::instance;
 
 void AudioManager::onCreate() {
-  if (instance && instance.get() != this) {
-    object().destroy();
-    return;
-  }
-  instance = this;
-  object().keepAcrossScenes();
+  if (claimInstance(instance, *this)) object().keepAcrossScenes();
 }
 
 void AudioManager::Tap() {}

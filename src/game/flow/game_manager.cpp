@@ -13,6 +13,7 @@
 #include "game/hud/play_ui.h"
 #include "game/menus/settings_ui.h"
 #include "game/puzzle/game_scene.h"
+#include "game/singleton.h"
 
 template <>
 struct engine::EnumNames<game::GamePhase> {
@@ -29,11 +30,7 @@ namespace game {
 engine::Handle<GameManager> GameManager::instance;
 
 void GameManager::onCreate() {
-  if (instance && instance.get() != this) {
-    object().destroy();
-    return;
-  }
-  instance = this;
+  claimInstance(instance, *this);
 }
 
 void GameManager::onStart() {

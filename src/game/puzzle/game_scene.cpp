@@ -3,17 +3,14 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
+#include "game/singleton.h"
 
 namespace game {
 
 engine::Handle<GameScene> GameScene::instance;
 
 void GameScene::onCreate() {
-  if (instance && instance.get() != this) {
-    object().destroy();
-    return;
-  }
-  instance = this;
+  claimInstance(instance, *this);
 }
 
 void GameScene::CreateScene(const SceneData& scene) {
