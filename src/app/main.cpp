@@ -44,7 +44,8 @@ int play(const PlayOptions& o, const std::string& resources) {
 int validate(const std::string& resources) {
   engine::Resources loader(resources);
   const auto problems = game::CheckCatalogues(loader);
-  for (const auto& p : problems) std::cout << p << '\n';
+  for (const auto& p : problems)
+    std::cout << p << '\n';
   if (problems.empty()) {
     std::cout << "the catalogues under " << resources << " are consistent\n";
     return 0;
@@ -76,7 +77,8 @@ int main(int argc, char** argv) {
 
   CLI::App* check = app.add_subcommand(
       "validate", "Check the level and scene catalogues; prints each problem with its file and member path");
-  check->add_option("--resources", resources, "Folder of the game's resources")->check(CLI::ExistingDirectory);
+  check->add_option("--resources", resources, "Folder of the game's resources")
+      ->check(CLI::ExistingDirectory);
 
   CLI11_PARSE(app, argc, argv);
   try {
