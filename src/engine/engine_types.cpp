@@ -2,6 +2,8 @@
 
 #include "engine/core/type_builder.h"
 #include "engine/render/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/horizontal_layout.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget.h"
 
@@ -12,6 +14,8 @@ void registerEngineTypes(Registry& registry) {
   registry.add<Canvas>("Canvas");
   registry.add<Widget>("Widget");
   registry.add<Text>("Text");
+  registry.add<Button>("Button");
+  registry.add<HorizontalLayout>("HorizontalLayout");
 }
 
 }  // namespace engine

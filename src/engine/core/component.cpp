@@ -32,7 +32,7 @@ std::string Component::typeName() const {
   return typeid(*this).name();
 }
 
-std::string Component::describe() const {
+std::string Component::logName() const {
   return fmt::format("{} ({})", object_->path(), typeName());
 }
 
@@ -51,7 +51,7 @@ void Component::stopAllRoutines() {
 void Component::invoke(std::string_view operation, float delay) {
   const Operation* op = type_ ? type_->operation(operation) : nullptr;
   if (!op) {
-    world().log().error("{}: no operation \"{}\" to call by name", describe(), operation);
+    world().log().error("{}: no operation \"{}\" to call by name", logName(), operation);
     return;
   }
   world().scheduler().invoke(*this, *op, delay);

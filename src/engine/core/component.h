@@ -42,7 +42,7 @@ class Component : public Tracked {
   // The registered name, or the C++ name.
   std::string typeName() const;
   // "Canvas/Panel/Button (Button)", for log lines.
-  std::string describe() const;
+  std::string logName() const;
 
   // Timed routines owned by this component; see Routine.
   RoutineHandle startRoutine(Routine routine);

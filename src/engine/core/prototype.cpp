@@ -26,6 +26,7 @@ class PrototypeReader final : public FieldContext {
 
   const std::string& file() const override { return file_; }
   Resources& resources() const override { return resources_; }
+  const Registry& registry() const override { return registry_; }
 
   void read(const json& j) {
     if (!j.is_object()) failAt("", "expected an object at the top of the file");

@@ -79,7 +79,7 @@ RoutineHandle Scheduler::start(Component& owner, Routine::Frame frame) {
   if (!frame) return {};
   if (!owner.object().activeInHierarchy()) {
     frame.destroy();
-    world_.log().error("{}: a routine cannot start while the object is inactive", owner.describe());
+    world_.log().error("{}: a routine cannot start while the object is inactive", owner.logName());
     return {};
   }
   auto record = std::make_unique<RoutineRecord>();

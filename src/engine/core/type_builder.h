@@ -41,6 +41,7 @@ class FieldContext {
   virtual ~FieldContext() = default;
   virtual const std::string& file() const = 0;
   virtual Resources& resources() const = 0;
+  virtual const Registry& registry() const = 0;
   // The node index of an object path: "." is the object holding the component, "./A/B" is below it, any
   // other path starts with the name of an object at the top of the file. Fails when there is no such object.
   virtual int resolveObject(const std::string& path) = 0;

@@ -195,7 +195,7 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
 // ---- lifecycle -------------------------------------------------------------------------------------------
 
 void World::reportFailure(const Component& c, std::string_view what, std::string_view message) {
-  log_.error("{} failed in {}: {}", c.describe(), what, message);
+  log_.error("{} failed in {}: {}", c.logName(), what, message);
 }
 
 void World::componentAttached(Component& c) {

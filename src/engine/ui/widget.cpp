@@ -54,6 +54,21 @@ void Widget::describe(TypeBuilder<Widget>& t) {
       .field("raycastTarget", &Widget::raycastTarget);
 }
 
+const Widget* topWidgetAt(const World& world, Vec2 screen) {
+  const Widget* top = nullptr;
+  int topOrder = 0;
+  for (const auto& root : world.roots())
+    for (const Canvas* c : root->getComponentsInChildren<Canvas>()) {
+      if (!c->isActiveAndEnabled() || (top && c->sortOrder < topOrder)) continue;
+      for (const Widget* w : c->object().getComponentsInChildren<Widget>())
+        if (w->raycastTarget && w->isActiveAndEnabled() && w->screenRect().contains(screen)) {
+          top = w;
+          topOrder = c->sortOrder;
+        }
+    }
+  return top;
+}
+
 bool isPointerOverWidget(const World& world, Vec2 screen) {
   for (const auto& root : world.roots())
     for (const Canvas* c : root->getComponentsInChildren<Canvas>()) {

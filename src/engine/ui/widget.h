@@ -42,6 +42,10 @@ class Widget : public Component {
   static void describe(TypeBuilder<Widget>& t);
 };
 
+// The widget drawn on top at a screen position among those that take the pointer (canvases by sort order,
+// then later in the hierarchy on top), or nullptr.
+const Widget* topWidgetAt(const World& world, Vec2 screen);
+
 // Whether a screen position lies over a widget that takes the pointer: active, enabled, a raycast target,
 // under an active canvas.
 bool isPointerOverWidget(const World& world, Vec2 screen);

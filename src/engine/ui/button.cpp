@@ -1,0 +1,107 @@
+#include "engine/ui/button.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/ui/widget.h"
+
+namespace engine {
+
+// A button call in a layout: {"target": "Managers", "component": "GameManager", "operation": "GameTip"},
+// checked when the file is read: the object, the component type and the operation must all exist.
+template <>
+struct FieldCodec<ButtonCall> {
+  static Setter<ButtonCall> compile(const nlohmann::json& j, FieldContext& c) {
+    if (!j.is_object())
+      c.fail("expected {\"target\", \"component\", \"operation\"}, found " + describeJson(j));
+    for (const auto& [key, value] : j.items())
+      if (key != "target" && key != "component" && key != "operation")
+        c.fail(fmt::format("unknown member \"{}\" of a button call", key));
+    auto text = [&](const char* key) {
+      const auto it = j.find(key);
+      if (it == j.end() || !it->is_string()) c.fail(fmt::format("a button call needs \"{}\" as a text", key));
+      return it->get<std::string>();
+    };
+    const std::string path = text("target");
+    const int node = c.resolveObject(path);
+    const ComponentType* type = c.registry().find(text("component"));
+    if (!type) c.fail(fmt::format("unknown component \"{}\"", text("component")));
+    c.requireComponent(node, type->cppType(), path);
+    const Operation* op = type->operation(text("operation"));
+    if (!op) c.fail(fmt::format("{} has no operation \"{}\"", type->name(), text("operation")));
+    return [node, type, op](ButtonCall& call, InstanceNodes nodes) {
+      call = {nodes[static_cast<std::size_t>(node)], type, op};
+    };
+  }
+};
+
+Button::ListenerId Button::addListener(std::function<void()> listener) {
+  listeners_.emplace_back(nextId_, std::move(listener));
+  return nextId_++;
+}
+
+void Button::removeListener(ListenerId id) {
+  std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void Button::click() {
+  for (const ButtonCall& call : onClick) {
+    SceneObject* target = call.target.get();
+    Component* receiver = nullptr;
+    if (target)
+      for (const auto& c : target->components())
+        if (c->type() && c->type()->derivesFrom(*call.component)) {
+          receiver = c.get();
+          break;
+        }
+    if (!receiver) {
+      world().log().warning("{}: the object of the call to {} is gone", logName(), call.operation->name);
+      continue;
+    }
+    world().guarded(*receiver, call.operation->name, [&] { call.operation->call(*receiver); });
+  }
+  // A listener may remove listeners (its own button's destruction included): run over a copy.
+  const auto listeners = listeners_;
+  for (const auto& [id, listener] : listeners)
+    listener();
+}
+
+bool Button::pointerOnMe(Vec2 screen) const {
+  const Widget* top = topWidgetAt(world(), screen);
+  return top && top->object().isChildOf(object());
+}
+
+void Button::update() {
+  if (!interactable) {
+    pressed_ = false;
+    return;
+  }
+  const Input& input = world().input();
+  if (input.touchCount() > 0) {
+    const Touch& t = input.touch(0);
+    if (t.phase == TouchPhase::Began && pointerOnMe(t.position)) pressed_ = true;
+    if (t.phase == TouchPhase::Canceled) pressed_ = false;
+    if (t.phase == TouchPhase::Ended) {
+      const bool clicked = pressed_ && pointerOnMe(t.position);
+      pressed_ = false;
+      if (clicked) click();
+    }
+    return;
+  }
+  if (input.mouseButtonDown(0) && pointerOnMe(input.mousePosition())) pressed_ = true;
+  if (input.mouseButtonUp(0)) {
+    const bool clicked = pressed_ && pointerOnMe(input.mousePosition());
+    pressed_ = false;
+    if (clicked) click();
+  }
+}
+
+void Button::describe(TypeBuilder<Button>& t) {
+  t.field("interactable", &Button::interactable)
+      .field("onClick", &Button::onClick)
+      .operation("Click", &Button::click);
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+struct Operation;
+class SceneObject;
+
+// One call a button makes when clicked, as set in a layout: an operation of a component on an object.
+struct ButtonCall {
+  Handle<SceneObject> target;
+  const ComponentType* component = nullptr;  // the first component of this type (or derived) on the target
+  const Operation* operation = nullptr;
+};
+
+// A clickable widget. A press and a release of the mouse button (or the first finger) over it, with nothing
+// drawn on top, make a click: first the calls set in the layout run, in order, then the listeners added by
+// code. Needs a Widget on the same object for its rectangle.
+class Button : public Component {
+ public:
+  bool interactable = true;  // false: ignores the pointer; click() still works for code and scripts
+  std::vector<ButtonCall>
+      onClick;  // from the layout: [{"target": path, "component": name, "operation": name}]
+
+  using ListenerId = int;
+  ListenerId addListener(std::function<void()> listener);
+  void removeListener(ListenerId id);
+  // Clicks the button as the pointer would (tests, scripts and the keyboard use it too).
+  void click();
+  // Held down by the pointer, for drawing pressed feedback.
+  bool pressed() const { return pressed_; }
+
+  static void describe(TypeBuilder<Button>& t);
+
+ protected:
+  void update() override;
+  void onDisable() override { pressed_ = false; }
+
+ private:
+  bool pointerOnMe(Vec2 screen) const;
+
+  std::vector<std::pair<ListenerId, std::function<void()>>> listeners_;
+  ListenerId nextId_ = 1;
+  bool pressed_ = false;
+};
+
+}  // namespace engine
