@@ -252,13 +252,13 @@ nlohmann::json vec3Json(engine::Vec3 v) {
 
 nlohmann::json rigJson(const std::vector<RigNode>& rig, std::size_t index) {
   const RigNode& n = rig[index];
-  nlohmann::json body = {{"type", "BenchBody"},
+  nlohmann::json body = {{"component", "BenchBody"},
                          {"hp", n.hp},
                          {"speed", n.speed},
                          {"label", n.label},
                          {"offset", vec3Json(n.offset)}};
   nlohmann::json link = {
-      {"type", "BenchLink"}, {"weight", n.weight}, {"note", n.note}, {"target", n.targetPath}};
+      {"component", "BenchLink"}, {"weight", n.weight}, {"note", n.note}, {"target", n.targetPath}};
   nlohmann::json j = {{"name", n.name}, {"position", vec3Json(n.position)}};
   j["components"] = nlohmann::json::array({std::move(body), std::move(link)});
   nlohmann::json children = nlohmann::json::array();

@@ -11,7 +11,9 @@
 #include "engine/io/data_folder.h"
 #include "engine/io/resources.h"
 #include "game/data/catalogue_check.h"
+#include "game/data/data_manager.h"
 #include "game/game_types.h"
+#include "game/puzzle/scene_assets_check.h"
 
 #ifndef MISHAP_DEFAULT_RESOURCES
 #define MISHAP_DEFAULT_RESOURCES "resources"
@@ -40,10 +42,23 @@ int play(const PlayOptions& o, const std::string& resources) {
   return 0;
 }
 
-// Reads both catalogues and prints every broken expectation, one a line; non-zero when there is any.
+// Reads both catalogues and prints every broken expectation, one a line, then checks that every template,
+// clip and picture the scenes name can be made; non-zero when there is any problem.
 int validate(const std::string& resources) {
-  engine::Resources loader(resources);
-  const auto problems = game::CheckCatalogues(loader);
+  engine::WorldOptions options;
+  options.resourcesRoot = resources;
+  options.logToStderr = false;
+  engine::HeadlessRunner runner(std::move(options));
+  game::registerGameTypes(runner.world().registry());
+  auto problems = game::CheckCatalogues(runner.world().resources());
+  try {
+    if (const auto gld = game::DataManager::GetInstance().ReadObject<game::GameLevelData>(
+            runner.world().resources(), "game_level_data"))
+      for (auto& p : game::CheckSceneAssets(runner.world(), *gld))
+        problems.push_back(std::move(p));
+  } catch (const std::exception&) {
+    // Already reported by the catalogue check.
+  }
   for (const auto& p : problems)
     std::cout << p << '\n';
   if (problems.empty()) {

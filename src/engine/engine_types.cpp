@@ -1,7 +1,14 @@
 #include "engine/engine_types.h"
 
+#include "engine/anim/anim_types.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_types.h"
 #include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics_types.h"
 #include "engine/render/camera.h"
+#include "engine/render/particle_types.h"
+#include "engine/render/render_types.h"
 #include "engine/ui/button.h"
 #include "engine/ui/horizontal_layout.h"
 #include "engine/ui/text.h"
@@ -9,8 +16,20 @@
 
 namespace engine {
 
+void installEngine(World& world) {
+  registerEngineTypes(world.registry());
+  addRenderLoaders(world.resources());
+  addAnimLoaders(world.resources());
+  addAudioClipLoader(world.resources());
+}
+
 void registerEngineTypes(Registry& registry) {
   registry.add<Camera>("Camera");
+  registerRenderTypes(registry);
+  registerAnimTypes(registry);
+  registerAudioTypes(registry);
+  registerPhysicsTypes(registry);
+  registerParticleTypes(registry);
   registry.add<Canvas>("Canvas");
   registry.add<Widget>("Widget");
   registry.add<Text>("Text");

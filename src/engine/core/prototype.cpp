@@ -165,12 +165,14 @@ class PrototypeReader final : public FieldContext {
 
   void declareComponent(std::size_t node, const json& j, const std::string& member) {
     if (!j.is_object()) failAt(member, "expected a component object, found " + describeJson(j));
-    const auto type = j.find("type");
-    if (type == j.end() || !type->is_string()) failAt(join(member, "type"), "a component needs its \"type\"");
+    const auto type = j.find("component");
+    if (type == j.end() || !type->is_string())
+      failAt(join(member, "component"), "a component needs its \"component\" (the name of its class)");
     const ComponentType* t = registry_.find(type->get<std::string>());
-    if (!t) failAt(join(member, "type"), fmt::format("unknown component \"{}\"", type->get<std::string>()));
+    if (!t)
+      failAt(join(member, "component"), fmt::format("unknown component \"{}\"", type->get<std::string>()));
     if (t->isAbstract())
-      failAt(join(member, "type"), fmt::format("\"{}\" cannot be made on its own", t->name()));
+      failAt(join(member, "component"), fmt::format("\"{}\" cannot be made on its own", t->name()));
     Prototype::ComponentSpec spec;
     spec.type = t;
     spec.enabled = readMember<bool>(j, "enabled", member, true);
@@ -184,7 +186,7 @@ class PrototypeReader final : public FieldContext {
     currentNode_ = p.node;
     auto& spec = out_.nodes_[p.node].components[p.spec];
     for (const auto& [key, value] : p.value->items()) {
-      if (key == "type" || key == "enabled") continue;
+      if (key == "component" || key == "enabled") continue;
       member_ = join(p.member, key);
       const FieldInfo* field = spec.type->field(key);
       if (!field) fail(fmt::format("{} has no field \"{}\"", spec.type->name(), key));

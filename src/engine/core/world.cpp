@@ -6,7 +6,6 @@
 #include "engine/core/frame_system.h"
 #include "engine/core/prototype.h"
 #include "engine/core/registry.h"
-#include "engine/engine_types.h"
 #include "engine/input/input.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/preference_store.h"
@@ -39,7 +38,6 @@ World::World(WorldOptions options)
   }
   prefs_ = std::make_unique<PreferenceStore>(prefsFile(options_), log_);
   addPrototypeLoader(resources_, *registry_);
-  registerEngineTypes(*registry_);
 }
 
 World::~World() {
@@ -301,7 +299,15 @@ void World::deliverTrigger(SceneObject& object, Contact contact, Component& othe
 }
 
 void World::removeSystem(FrameSystem& system) {
-  std::erase(systems_, &system);
+  std::replace(systems_.begin(), systems_.end(), &system, static_cast<FrameSystem*>(nullptr));
+}
+
+template <class Callback>
+void World::forEachSystem(Callback callback) {
+  // By index: a system may be added (a first component made during a pass) or removed while the pass runs.
+  for (std::size_t i = 0; i < systems_.size(); ++i)
+    if (FrameSystem* system = systems_[i]) callback(*system);
+  std::erase(systems_, nullptr);
 }
 
 // ---- the frame -------------------------------------------------------------------------------------------
@@ -313,19 +319,16 @@ void World::step(float realSeconds) {
   for (int s = 0; s < fixedSteps; ++s) {
     clock_.setInFixedStep(true);
     forEachLive([&](Component& c) { guarded(c, "fixedUpdate", [&] { c.fixedUpdate(); }); });
-    for (FrameSystem* system : systems_)
-      system->fixedStep(*this, clock_.fixedDeltaTime());
+    forEachSystem([&](FrameSystem& system) { system.fixedStep(*this, clock_.fixedDeltaTime()); });
     clock_.setInFixedStep(false);
   }
   forEachLive([&](Component& c) { guarded(c, "update", [&] { c.update(); }); });
   scheduler_.runDueCalls();
   scheduler_.resumeRoutines();
   tweens_->update(clock_.deltaTime(), clock_.unscaledDeltaTime());
-  for (FrameSystem* system : systems_)
-    system->animate(*this);
+  forEachSystem([&](FrameSystem& system) { system.animate(*this); });
   forEachLive([&](Component& c) { guarded(c, "lateUpdate", [&] { c.lateUpdate(); }); });
-  for (FrameSystem* system : systems_)
-    system->draw(*this);
+  forEachSystem([&](FrameSystem& system) { system.draw(*this); });
   scheduler_.resumeEndOfFrame();
   flushDestruction();
   if (pendingScene_) performSceneLoad();

@@ -145,6 +145,8 @@ class World {
   void runStarts();
   template <class Callback>
   void forEachLive(Callback callback);
+  template <class Callback>
+  void forEachSystem(Callback callback);
   void flushDestruction();
   void destroyNow(SceneObject& object);
   void destroyNow(Component& c);

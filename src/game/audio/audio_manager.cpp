@@ -1,7 +1,11 @@
 #include "game/audio/audio_manager.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+#include "engine/io/preference_store.h"
+#include "game/data/g.h"
 #include "game/singleton.h"
 
 namespace game {
@@ -9,13 +13,156 @@ namespace game {
 engine::Handle<AudioManager> AudioManager::instance;
 
 void AudioManager::onCreate() {
-  if (claimInstance(instance, *this)) object().keepAcrossScenes();
+  claimInstance(instance, *this);
 }
 
-void AudioManager::Tap() {}
+void AudioManager::onStart() {
+  const auto sources = object().getComponents<engine::AudioSource>();
+  srcBgm = sources.size() > 0 ? sources[0] : nullptr;
+  srcSfx = sources.size() > 1 ? sources[1] : nullptr;
+  nameAudioDict.clear();
+  audioStatusDict.clear();
+  audioVolumeDict.clear();
+  // Exactly 1 counts as on here; later switches count anything but 0 as on.
+  isAudio = world().prefs().getInt(G::AUDIO, G::AUDIO_DEFAULT) == 1;
+  object().keepAcrossScenes();
+}
+
+void AudioManager::UpdateAudioStatus() {
+  if (world().prefs().getInt(G::AUDIO, G::AUDIO_DEFAULT) != 0) {
+    RenewVolume();
+    isAudio = true;
+  } else {
+    SetSilent();
+    isAudio = false;
+  }
+}
+
+void AudioManager::SetSilent() {
+  for (auto& [name, source] : nameAudioDict)
+    if (engine::AudioSource* s = source.get()) s->volume = 0;
+}
+
+void AudioManager::RenewVolume() {
+  for (auto& [name, source] : nameAudioDict)
+    if (engine::AudioSource* s = source.get())
+      if (const auto v = audioVolumeDict.find(name); v != audioVolumeDict.end()) s->volume = v->second;
+}
+
+engine::AudioSource* AudioManager::find(const std::string& name) const {
+  for (const auto& [n, source] : nameAudioDict)
+    if (n == name) return source.get();
+  return nullptr;
+}
+
+engine::AudioSource& AudioManager::GetAudioSource(const std::string& name) {
+  if (engine::AudioSource* s = find(name)) return *s;
+  engine::SceneObject& holder = world().createObject(name, &object());
+  auto& source = holder.addComponent<engine::AudioSource>();
+  nameAudioDict.emplace_back(name, &source);
+  return source;
+}
+
+void AudioManager::PlaySfx(const std::string& audioName, ClipRef clip, float delay, float volumn, float pith,
+                           bool loop) {
+  if (!isAudio) return;
+  engine::AudioSource& source = GetAudioSource(audioName);
+  if (source.isPlaying()) return;  // a running sound of this name is neither restarted nor replaced
+  source.clip = std::move(clip);
+  source.volume = volumn;
+  source.pitch = pith;
+  source.loop = loop;
+  if (delay > 0)
+    source.PlayDelayed(delay);
+  else
+    source.Play();
+  audioVolumeDict[audioName] = source.volume;
+  audioStatusDict[audioName] = AudioStatus::Play;
+}
+
+void AudioManager::PlaySfx(ClipRef clip, float delay, float volume) {
+  if (!isAudio) return;
+  srcSfx->clip = clip;
+  if (delay > 0)
+    startRoutine(PlayOneShotDelayed(std::move(clip), delay, volume));
+  else
+    srcSfx->PlayOneShot(std::move(clip), volume);
+}
+
+engine::Routine AudioManager::PlayOneShotDelayed(ClipRef clip, float delay, float volume) {
+  co_await engine::waitSeconds(delay);
+  srcSfx->PlayOneShot(std::move(clip), volume);  // the switch is not looked at again
+}
+
+void AudioManager::StopSfx(const std::string& name) {
+  if (engine::AudioSource* s = find(name)) {
+    s->Stop();
+    audioStatusDict[name] = AudioStatus::Stop;
+  }
+}
+
+void AudioManager::PauseSfx(const std::string& name) {
+  engine::AudioSource* s = find(name);
+  if (s && audioStatusDict[name] == AudioStatus::Play) {
+    s->Pause();
+    audioStatusDict[name] = AudioStatus::Pasue;
+  }
+}
+
+void AudioManager::UnPauseSfx(const std::string& name) {
+  engine::AudioSource* s = find(name);
+  if (s && audioStatusDict[name] == AudioStatus::Pasue) {
+    s->UnPause();
+    audioStatusDict[name] = AudioStatus::Play;
+  }
+}
+
+void AudioManager::SetAllPasue() {
+  for (const auto& [name, source] : nameAudioDict)
+    PauseSfx(name);
+}
+
+void AudioManager::SetAllUnPasue() {
+  for (const auto& [name, source] : nameAudioDict)
+    UnPauseSfx(name);
+}
+
+void AudioManager::ClearAudio() {
+  for (const auto& [name, source] : nameAudioDict)
+    if (engine::AudioSource* s = source.get()) s->object().destroy();
+  nameAudioDict.clear();
+  audioStatusDict.clear();
+}
+
+void AudioManager::PlayBgm() {
+  if (world().prefs().getInt(G::AUDIO, G::AUDIO_DEFAULT) != 0)
+    srcBgm->Play();
+  else
+    srcBgm->Pause();
+}
+
+void AudioManager::PauseBgm() {
+  srcBgm->Pause();
+}
 
 void AudioManager::describe(engine::TypeBuilder<AudioManager>& t) {
-  t.operation("Tap", &AudioManager::Tap);
+  t.field("tap", &AudioManager::tap)
+      .field("pick", &AudioManager::pick)
+      .field("tab", &AudioManager::tab)
+      .field("ticking", &AudioManager::ticking)
+      .operation("SetAllPasue", &AudioManager::SetAllPasue)
+      .operation("SetAllUnPasue", &AudioManager::SetAllUnPasue)
+      .operation("ClearAudio", &AudioManager::ClearAudio)
+      .operation("PlayBgm", &AudioManager::PlayBgm)
+      .operation("PauseBgm", &AudioManager::PauseBgm)
+      .operation("Tap", &AudioManager::Tap)
+      .operation("Pick", &AudioManager::Pick)
+      .operation("Tick", &AudioManager::Tick)
+      .operation("UpdateAudioStatus", &AudioManager::UpdateAudioStatus);
+}
+
+void SceneAudio::describe(engine::TypeBuilder<SceneAudio>& t) {
+  t.field("recordAudioList", &SceneAudio::recordAudioList);
 }
 
 }  // namespace game

@@ -1,23 +1,79 @@
 #pragma once
 
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+}  // namespace engine
 
 namespace game {
 
-// The game's sounds: a shared effects source, named sources and the sound switch. Its object survives scene
-// loads; the first manager stays and later ones remove themselves.
+// The last control action applied to a named source.
+enum class AudioStatus { Play = 0, Pasue = 1, Stop = 2 };
+
+using ClipRef = std::shared_ptr<const engine::AudioClip>;
+
+// The game's one sound player, kept across scene loads: one-shot effects on a shared source, named sounds on
+// sources of their own ("BgSfx", "OnShot1", ...), and a music source. It follows the "Audio" switch: off
+// silences the named sources (they play on at volume 0) and refuses new sounds; on restores their volumes.
 class AudioManager : public engine::Component {
  public:
   static engine::Handle<AudioManager> instance;
 
-  // The tap of a pressed control.
-  void Tap();
+  ClipRef tap, pick, tab, ticking;             // set in the template
+  engine::Handle<engine::AudioSource> srcBgm;  // the first audio source on the manager's object
+  engine::Handle<engine::AudioSource> srcSfx;  // the second: shared one-shot effects
+  // Named sources in creation order; each sits on a child object named after it.
+  std::vector<std::pair<std::string, engine::Handle<engine::AudioSource>>> nameAudioDict;
+  std::map<std::string, AudioStatus> audioStatusDict;  // by source name
+  std::map<std::string, float> audioVolumeDict;        // the volume each named source was last started with
+  bool isAudio = true;
+
+  void UpdateAudioStatus();
+  // A named sound; ignored while a sound of that name plays.
+  void PlaySfx(const std::string& audioName, ClipRef clip, float delay, float volumn, float pith, bool loop);
+  // A one-shot effect on the shared source; effects overlap.
+  void PlaySfx(ClipRef clip, float delay, float volume);
+  void StopSfx(const std::string& name);
+  void PauseSfx(const std::string& name);
+  void UnPauseSfx(const std::string& name);
+  void SetAllPasue();
+  void SetAllUnPasue();
+  void ClearAudio();
+  void PlayBgm();
+  void PauseBgm();
+  void Tap() { PlaySfx(tap, 0, 1); }
+  void Pick() { PlaySfx(pick, 0, 1); }
+  void Tick() { PlaySfx(ticking, 0, 1); }
 
   static void describe(engine::TypeBuilder<AudioManager>& t);
 
  protected:
   void onCreate() override;
+  void onStart() override;
+
+ private:
+  engine::AudioSource* find(const std::string& name) const;
+  engine::AudioSource& GetAudioSource(const std::string& name);
+  void SetSilent();
+  void RenewVolume();
+  engine::Routine PlayOneShotDelayed(ClipRef clip, float delay, float volume);
+};
+
+// Authoring aid: the clips of a scene, which the level maker writes into the scene record's audio names.
+class SceneAudio : public engine::Component {
+ public:
+  std::vector<ClipRef> recordAudioList;
+  static void describe(engine::TypeBuilder<SceneAudio>& t);
 };
 
 }  // namespace game

@@ -3,7 +3,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/io/json.h"
 #include "game/data/json_reader.h"
 #include "game/data/record_fields.h"
 
@@ -71,7 +70,7 @@ void write(JsonWriter& w, const R& record) {
 
 template <class T>
 void readRoot(std::string_view text, const std::string& file, T& out) {
-  const nlohmann::json root = engine::parseJson(text, file);
+  const nlohmann::json root = JsonReader::parse(text, file);
   JsonReader(file).read(root, "", out);
 }
 

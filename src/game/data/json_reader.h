@@ -24,6 +24,10 @@ class JsonReader {
 
   explicit JsonReader(std::string file) : file_(std::move(file)) {}
 
+  // engine::parseJson, and also a number too large for a double ("1e400"): nlohmann reports that one as
+  // out_of_range rather than as a syntax error, which would otherwise escape the reader.
+  static json parse(std::string_view text, const std::string& file);
+
   [[noreturn]] void fail(const std::string& member, const std::string& message) const {
     throw engine::DataError(file_, member, message);
   }

@@ -8,6 +8,30 @@
 
 namespace game {
 
+std::string_view memberName(ItemType type) {
+  switch (type) {
+    case ItemType::Cloud:
+      return "Cloud";
+    case ItemType::Sun:
+      return "Sun";
+  }
+  return "?";
+}
+
+std::string_view memberName(AttributeType attribute) {
+  switch (attribute) {
+    case AttributeType::None:
+      return "None";
+    case AttributeType::Wind:
+      return "Wind";
+    case AttributeType::Rain:
+      return "Rain";
+    case AttributeType::Snow:
+      return "Snow";
+  }
+  return "?";
+}
+
 void GameData::Init() {
   levelDict.clear();  // a second Init must not keep levels that are gone
   for (const LevelData& level : levels)

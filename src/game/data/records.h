@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -17,6 +18,10 @@ enum class ItemType : int { Cloud = 0, Sun = 1 };
 enum class AttributeType : int { None = 0, Wind = 1, Rain = 2, Snow = 3 };
 enum class MonitorType : int { Sphere = 0, Cube = 1 };
 enum class PlayAudio : int { Cycle = 0, OneShot = 1 };
+
+// The member names, as the game writes them in log lines and resource paths ("UI/" + name + "Btn").
+std::string_view memberName(ItemType type);
+std::string_view memberName(AttributeType attribute);
 
 struct LevelData {
   int id = 0;

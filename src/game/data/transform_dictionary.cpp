@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "engine/io/json.h"
 #include "game/data/json_reader.h"
 #include "game/data/json_writer.h"
 
@@ -45,7 +44,7 @@ std::string TransformDictionary::ToJson() const {
 }
 
 TransformDictionary TransformDictionary::FromJson(std::string_view text, const std::string& file) {
-  const nlohmann::json root = engine::parseJson(text, file);
+  const nlohmann::json root = JsonReader::parse(text, file);
   const JsonReader reader(file);
   if (!root.is_object()) reader.fail("", "expected an object, found " + JsonReader::describe(root));
   // Unlike the catalogues, a missing list is not read as empty: it would silently wipe the player's items.

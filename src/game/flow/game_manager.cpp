@@ -186,6 +186,18 @@ void GameManager::ChooseAttributeBtn(bool active) {
   playUI->ActiveChooseBtn(active);
 }
 
+void GameManager::ItemAttributeBtnOnClick(AttributeType attribute) {
+  GameScene& scene = *GameScene::instance;
+  if (scene.IsDragTiggerEvent) playUI->ShowTipText(std::string(G::CLOUD_LEVLE_TIP));
+  scene.SetDragItemAttribute(attribute);
+  playUI->ActiveChooseBtn(false);
+  playUI->HideReturnBtn();
+  playUI->HideTipBtn();
+  playUI->HideHint();
+  playUI->HideSettingBtn();
+  gp = GamePhase::Start;
+}
+
 void GameManager::describe(engine::TypeBuilder<GameManager>& t) {
   t.field("settingsUI", &GameManager::settingsUI)
       .field("playUI", &GameManager::playUI)

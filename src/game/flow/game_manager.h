@@ -72,6 +72,8 @@ class GameManager : public engine::Component {
   void GameOver() { gp = GamePhase::GameOver; }
   void GamePlay();
   void ChooseAttributeBtn(bool active);
+  // The handler of every attribute button.
+  void ItemAttributeBtnOnClick(AttributeType attribute);
   const LevelData& CurrentLevelData() const { return curLevelData; }
 
   static void describe(engine::TypeBuilder<GameManager>& t);

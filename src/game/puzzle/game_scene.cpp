@@ -3,25 +3,54 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
-#include "game/singleton.h"
+#include "game/puzzle/generator.h"
+#include "game/puzzle/item_attribute.h"
+#include "game/puzzle/items_control.h"
 
 namespace game {
 
 engine::Handle<GameScene> GameScene::instance;
 
 void GameScene::onCreate() {
-  claimInstance(instance, *this);
+  // The first scene singleton registers; a second one is left alone, neither registered nor removed.
+  if (!instance) instance = this;
+  itemControl = getComponent<ItemsControl>();
+  generator = object().getComponentInChildren<Generator>();
 }
 
-void GameScene::CreateScene(const SceneData& scene) {
-  sceneData = scene;
-  LvType = scene.type;
+void GameScene::CreateScene(const SceneData& data) {
+  curData = data;
+  LvType = data.type;
+  itemControl->SetEventPoint(data.eventPoints);
+  itemControl->SetAudioNames(data.audioNames);
+  generator->GeneratorScene(data);
+  itemAtt = generator->mainItem;
+  IsDragTiggerEvent = static_cast<bool>(itemAtt);
+  itemControl->SetStatus(IsDragTiggerEvent);
+  itemControl->SetBgData(generator->backgroundList);
+  itemControl->SetAnimaData(generator->animaControlList);
+  itemControl->SetMainItem(itemAtt);
+}
+
+void GameScene::ClearScene() {
+  generator->ClearItems();
+}
+
+void GameScene::SetDragItemAttribute(AttributeType attribute) {
+  curAbType = attribute;
+  if (IsDragTiggerEvent)
+    generator->mainItem->attribute = attribute;
+  else
+    itemControl->TiggerEvent(LvType, attribute);
 }
 
 void GameScene::GameTip() {}
 
 void GameScene::describe(engine::TypeBuilder<GameScene>& t) {
-  t.operation("GameTip", &GameScene::GameTip);
+  t.field("isMake", &GameScene::isMake)
+      .field("answerIndex", &GameScene::answerIndex)
+      .operation("ClearScene", &GameScene::ClearScene)
+      .operation("GameTip", &GameScene::GameTip);
 }
 
 }  // namespace game

@@ -83,7 +83,7 @@ TEST_F(Buttons, TouchesClickTooAndRemovedListenersStaySilent) {
 
 TEST_F(Buttons, ACallNamingNoOperationIsRefusedWhenTheFileIsRead) {
   const auto bad = nlohmann::json::parse(R"({"name": "C", "children": [
-      {"name": "B", "components": [{"type": "Button", "onClick": [
+      {"name": "B", "components": [{"component": "Button", "onClick": [
           {"target": "C", "component": "Recorder", "operation": "Launch"}]}]}]})");
   try {
     engine::Prototype::read(bad, "Templates/Bad", world.registry(), world.resources());

@@ -2,9 +2,13 @@
 
 #include <cmath>
 
+#include "engine/engine_types.h"
+
 namespace engine {
 
-HeadlessRunner::HeadlessRunner(WorldOptions options) : world_(std::make_unique<World>(std::move(options))) {}
+HeadlessRunner::HeadlessRunner(WorldOptions options) : world_(std::make_unique<World>(std::move(options))) {
+  installEngine(*world_);
+}
 
 void HeadlessRunner::step(int frames) {
   for (int i = 0; i < frames; ++i)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class SpriteRenderer;
+class World;
+
+// One sprite to draw, with its object's world placement taken when the list was made.
+struct DrawItem {
+  const SpriteRenderer* renderer = nullptr;  // valid until objects are destroyed at the end of the frame
+  Vec3 position;                             // world units
+  float rotation = 0;                        // degrees, counter-clockwise
+  Vec3 scale = Vec3::one();                  // lossy world scale
+};
+
+// The visible sprites of a world in drawing order, back to front: by sorting layer, then sorting order, then
+// the hierarchy (roots in order, each object before its children, components in order).
+std::vector<DrawItem> collectDrawList(const World& world);
+
+// The sprite drawn on top at a point in world units, or nullptr.
+const SpriteRenderer* spriteAt(const World& world, Vec3 worldPoint);
+
+}  // namespace engine

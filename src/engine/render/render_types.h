@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine {
+
+class Registry;
+class Resources;
+
+// Adds the drawing components (SpriteRenderer) to a registry.
+void registerRenderTypes(Registry& registry);
+// Makes Resources load sprites (".svg", ".png").
+void addRenderLoaders(Resources& resources);
+
+}  // namespace engine

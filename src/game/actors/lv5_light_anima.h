@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "game/actors/child_control_base.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace game {
+
+// The scripted light sequence: "event1", "event2" and "event3" each switch on their own light and play its
+// "Light" animation; the third light goes out again 3.5 s later.
+class Lv5LightAnima : public CodeAnimationBase {
+ public:
+  std::vector<engine::Handle<engine::SceneObject>> lightList;  // by position: event1, event2, event3
+
+  static constexpr float kThirdLightSeconds = 3.5f;
+
+  void playAniamtion(const std::string& value) override;
+  void ResetInit() override;
+  void HideC();
+
+  static void describe(engine::TypeBuilder<Lv5LightAnima>& t);
+
+ protected:
+  void onStart() override { ResetInit(); }
+
+ private:
+  void PlayLight(std::size_t index);
+};
+
+}  // namespace game

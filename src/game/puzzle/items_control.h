@@ -1,0 +1,77 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "game/data/records.h"
+
+namespace engine {
+class AudioClip;
+class SceneObject;
+class SpriteRenderer;
+}  // namespace engine
+
+namespace game {
+
+class Background;
+class ItemAnimaControl;
+class ItemAttribute;
+
+// The interaction controller of a puzzle scene: after the build it holds the scene's event points, audio
+// names, background layers and animation drivers; it makes the attribute buttons, and it resolves a choice or
+// a drop into the scene's event and plays it.
+class ItemsControl : public engine::Component {
+ public:
+  engine::Vec3 lastMousePosition;  // item position after the last drag step
+  engine::Vec3 startPostition;     // not used
+  engine::Vec3 offset;             // drag target: the pointer's world x and y
+  engine::Handle<engine::SceneObject> curDragItem;
+  engine::Handle<ItemAttribute> itemAttribute;  // the dragged item
+  engine::Vec3 curEventPoint;                   // where the last drop resolved
+  bool isFindPoint = false;                     // not used
+  bool isDrag = false;
+  float radius = 0.4f;  // not used
+  bool isNeedDrag = false;
+  std::vector<engine::Handle<engine::SceneObject>> eventPointList;       // event-point markers
+  std::vector<engine::Handle<engine::SpriteRenderer>> pointsRenderList;  // not used
+  std::vector<engine::Handle<ItemAnimaControl>> animaControlLst;         // by scene-item index
+  std::vector<engine::Handle<Background>> backgroundList;                // by background index
+  std::vector<EventPoint> evenPoints;
+  std::vector<std::string> audioNames;
+  int curBgIndex = 0;
+  int lastBgIndex = 0;
+  std::vector<Anima> curAnimaList;
+  std::vector<Audio> curAudioList;
+  float curResultDelay = 0;  // seconds
+  bool isRight = false;
+  engine::Handle<ItemAttribute> mainItem;
+  std::map<std::string, std::shared_ptr<const engine::AudioClip>> audiosBufferDict;
+
+  // Set-up by the scene builder.
+  void SetEventPoint(const std::vector<EventPoint>& data);
+  void SetBgData(const std::vector<engine::Handle<Background>>& data);
+  void SetAudioNames(const std::vector<std::string>& names) { audioNames = names; }
+  void SetMainItem(engine::Handle<ItemAttribute> item) { mainItem = std::move(item); }
+  void SetStatus(bool isNeed) { isNeedDrag = isNeed; }
+  void SetAnimaData(const std::vector<engine::Handle<ItemAnimaControl>>& data) { animaControlLst = data; }
+
+  // Makes one button per attribute under the HUD's button parent, when there are at least two.
+  void CreateChooseBtns(const std::vector<AttributeType>& attributeList);
+
+  // Resolves an attribute choice in a scene without a control item: every event point's first event for the
+  // item and attribute is applied.
+  void TiggerEvent(ItemType item, AttributeType attribute);
+  void EventBg();
+
+  static void describe(engine::TypeBuilder<ItemsControl>& t);
+
+ private:
+  void applyEvent(const struct TiggerEvent& event);
+};
+
+}  // namespace game

@@ -1,0 +1,110 @@
+#include "game/audio/audio_manager.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/backend/headless/headless_runner.h"
+#include "engine/io/preference_store.h"
+#include "game/data/g.h"
+
+using game::AudioManager;
+using game::AudioStatus;
+
+namespace {
+
+std::shared_ptr<const engine::AudioClip> clip(const std::string& name, float seconds) {
+  return std::make_shared<engine::AudioClip>(name, 1, 1000,
+                                             std::vector<float>(static_cast<std::size_t>(seconds * 1000)));
+}
+
+class Sound : public ::testing::Test {
+ protected:
+  Sound() {
+    engine::WorldOptions o;
+    o.logToStderr = false;
+    runner = std::make_unique<engine::HeadlessRunner>(o);
+  }
+  engine::World& world() { return runner->world(); }
+  AudioManager& makeManager() {
+    engine::SceneObject& o = world().createObject("AudioManager");
+    o.addComponent<engine::AudioSource>();
+    o.addComponent<engine::AudioSource>();
+    return o.addComponent<AudioManager>();
+  }
+  engine::AudioSource& named(AudioManager& m, const std::string& name) {
+    return *m.object().findChild(name)->getComponent<engine::AudioSource>();
+  }
+
+  std::unique_ptr<engine::HeadlessRunner> runner;
+};
+
+TEST_F(Sound, ANamedSoundIsNotReplacedWhileItPlays) {
+  AudioManager& m = makeManager();
+  runner->step();
+  m.PlaySfx("OnShot1", clip("crash", 1), 0, 0.8f, 1, false);
+  m.PlaySfx("OnShot1", clip("bang", 1), 0, 1, 1, false);
+  EXPECT_EQ(named(m, "OnShot1").clip->name(), "crash");
+  EXPECT_EQ(m.nameAudioDict.size(), 1u);
+  runner->runFor(1.1f);
+  EXPECT_FALSE(named(m, "OnShot1").isPlaying()) << "the one-shot ended with its clip";
+  m.PlaySfx("OnShot1", clip("bang", 1), 0.5f, 1, 1, false);
+  EXPECT_EQ(named(m, "OnShot1").clip->name(), "bang");
+  EXPECT_EQ(m.audioStatusDict["OnShot1"], AudioStatus::Play);
+}
+
+TEST_F(Sound, SwitchingOffSilencesTheLoopAndSwitchingOnRestoresItsVolume) {
+  AudioManager& m = makeManager();
+  runner->step();
+  m.PlaySfx("BgSfx", clip("rain", 0.5f), 0, 0.6f, 1, true);
+  world().prefs().setInt(game::G::AUDIO, 0);
+  m.UpdateAudioStatus();
+  runner->runFor(1);
+  EXPECT_TRUE(named(m, "BgSfx").isPlaying()) << "it loops on, silently";
+  EXPECT_EQ(named(m, "BgSfx").volume, 0);
+  m.PlaySfx("OnShot1", clip("bang", 1), 0, 1, 1, false);
+  m.PlaySfx(clip("tap", 0.1f), 0, 1);
+  EXPECT_EQ(m.object().findChild("OnShot1"), nullptr) << "while off no sound starts and no source is made";
+  EXPECT_EQ(m.srcSfx->oneShotCount(), 0u);
+
+  world().prefs().setInt(game::G::AUDIO, 1);
+  m.UpdateAudioStatus();
+  EXPECT_FLOAT_EQ(named(m, "BgSfx").volume, 0.6f);
+  m.StopSfx("BgSfx");
+  EXPECT_FALSE(named(m, "BgSfx").isPlaying());
+  m.PauseSfx("BgSfx");
+  EXPECT_EQ(m.audioStatusDict["BgSfx"], AudioStatus::Stop) << "a stopped source is not paused";
+  m.StopSfx("Nothing");  // no such source: nothing happens
+}
+
+TEST_F(Sound, ADelayedOneShotPlaysEvenIfTheSoundWentOffMeanwhile) {
+  AudioManager& m = makeManager();
+  runner->step();
+  m.PlaySfx(clip("tap", 0.5f), 0.2f, 1);
+  world().prefs().setInt(game::G::AUDIO, 0);
+  m.UpdateAudioStatus();
+  runner->runFor(0.25f);
+  EXPECT_EQ(m.srcSfx->oneShotCount(), 1u);
+}
+
+TEST_F(Sound, TheFirstManagerStaysAcrossScenesAndLaterOnesRemoveThemselves) {
+  AudioManager& first = makeManager();
+  runner->step();
+  engine::Handle<engine::SceneObject> second = &makeManager().object();
+  runner->step();
+  EXPECT_FALSE(second);
+  EXPECT_EQ(AudioManager::instance.get(), &first);
+  EXPECT_TRUE(first.object().keptAcrossScenes());
+}
+
+TEST_F(Sound, AStoredSwitchOtherThanOneIsOffAtStartButOnAfterAnUpdate) {
+  world().prefs().setInt(game::G::AUDIO, 2);
+  AudioManager& m = makeManager();
+  runner->step();
+  EXPECT_FALSE(m.isAudio);
+  m.UpdateAudioStatus();
+  EXPECT_TRUE(m.isAudio);
+}
+
+}  // namespace
