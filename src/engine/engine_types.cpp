@@ -10,7 +10,9 @@
 #include "engine/render/particle_types.h"
 #include "engine/render/render_types.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/horizontal_layout.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget.h"
 
@@ -35,6 +37,8 @@ void registerEngineTypes(Registry& registry) {
   registry.add<Text>("Text");
   registry.add<Button>("Button");
   registry.add<HorizontalLayout>("HorizontalLayout");
+  registry.add<Image>("Image");
+  registry.add<CanvasGroup>("CanvasGroup");
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/widget.h"
 
 namespace engine {
@@ -74,7 +75,7 @@ bool Button::pointerOnMe(Vec2 screen) const {
 }
 
 void Button::update() {
-  if (!interactable) {
+  if (!interactable || !CanvasGroup::interactableAt(object())) {
     pressed_ = false;
     return;
   }

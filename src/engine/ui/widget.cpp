@@ -5,6 +5,7 @@
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/ui/canvas_group.h"
 
 namespace engine {
 
@@ -54,6 +55,12 @@ void Widget::describe(TypeBuilder<Widget>& t) {
       .field("raycastTarget", &Widget::raycastTarget);
 }
 
+namespace {
+bool takesPointer(const Widget& w) {
+  return w.raycastTarget && w.isActiveAndEnabled() && CanvasGroup::raycastsAt(w.object());
+}
+}  // namespace
+
 const Widget* topWidgetAt(const World& world, Vec2 screen) {
   const Widget* top = nullptr;
   int topOrder = 0;
@@ -61,7 +68,7 @@ const Widget* topWidgetAt(const World& world, Vec2 screen) {
     for (const Canvas* c : root->getComponentsInChildren<Canvas>()) {
       if (!c->isActiveAndEnabled() || (top && c->sortOrder < topOrder)) continue;
       for (const Widget* w : c->object().getComponentsInChildren<Widget>())
-        if (w->raycastTarget && w->isActiveAndEnabled() && w->screenRect().contains(screen)) {
+        if (takesPointer(*w) && w->screenRect().contains(screen)) {
           top = w;
           topOrder = c->sortOrder;
         }
@@ -74,7 +81,7 @@ bool isPointerOverWidget(const World& world, Vec2 screen) {
     for (const Canvas* c : root->getComponentsInChildren<Canvas>()) {
       if (!c->isActiveAndEnabled()) continue;
       for (const Widget* w : c->object().getComponentsInChildren<Widget>())
-        if (w->raycastTarget && w->isActiveAndEnabled() && w->screenRect().contains(screen)) return true;
+        if (takesPointer(*w) && w->screenRect().contains(screen)) return true;
     }
   return false;
 }
