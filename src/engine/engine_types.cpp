@@ -5,8 +5,10 @@
 #include "engine/audio/audio_types.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics_system.h"
 #include "engine/physics/physics_types.h"
 #include "engine/render/camera.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/particle_types.h"
 #include "engine/render/render_types.h"
 #include "engine/ui/button.h"
@@ -23,6 +25,10 @@ void installEngine(World& world) {
   addRenderLoaders(world.resources());
   addAnimLoaders(world.resources());
   addAudioClipLoader(world.resources());
+  // A point query reports the collider drawn on top: the one whose object shows the sprite drawn last.
+  PhysicsSystem::of(world).drawOrder = [&world](const Component& collider) {
+    return drawRankOf(world, collider.object());
+  };
 }
 
 void registerEngineTypes(Registry& registry) {

@@ -8,9 +8,13 @@
 #include "game/actors/lv5_light_anima.h"
 #include "game/actors/reaction_behaviours.h"
 #include "game/audio/audio_manager.h"
+#include "game/flow/fly_coin.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/result_ui.h"
 #include "game/hud/play_ui.h"
+#include "game/hud/tips.h"
 #include "game/menus/settings_ui.h"
+#include "game/menus/toast.h"
 #include "game/puzzle/btn_control.h"
 #include "game/puzzle/game_scene.h"
 #include "game/puzzle/generator.h"
@@ -26,7 +30,11 @@ void registerGameTypes(engine::Registry& registry) {
 
   registry.add<GameManager>("GameManager");
   registry.add<PlayUI>("PlayUI");
+  registry.add<Tips>("Tips");
+  registry.add<ResultUI>("ResultUI");
+  registry.add<FlyCoin>("FlyCoin");
   registry.add<SettingsUI>("SettingsUI");
+  registry.add<Toast>("Toast");
   registry.add<AudioManager>("AudioManager");
   registry.add<SceneAudio>("SceneAudio");
 

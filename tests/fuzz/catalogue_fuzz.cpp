@@ -7,8 +7,9 @@
 // plain JSON that the game itself could load, a text holding both "levels" and "sceneData" is read as both
 // catalogues and then checked against itself, and parsing a few kilobytes three times costs little.
 //
-// A NUL byte separates texts that are read one after the other. JSON never holds a raw NUL, so no text is
-// lost by the split, and it lets scripts/fuzz pack the many small inputs the fuzzer keeps into a few files.
+// A line "%%" separates texts that are read one after the other, so that scripts/fuzz can pack the many small
+// inputs the fuzzer keeps into a few files. JSON text never holds it (a newline inside a string is
+// escaped), so no text the game could read is split.
 
 #include <cstddef>
 #include <cstdint>
@@ -95,14 +96,15 @@ void readItems(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  constexpr std::string_view kSeparator = "\n%%\n";
   std::string_view rest(reinterpret_cast<const char*>(data), size);
   for (;;) {
-    const std::size_t end = rest.find('\0');
+    const std::size_t end = rest.find(kSeparator);
     const std::string_view text = rest.substr(0, end);
     const std::optional<game::GameData> gd = readLevels(text);
     readScenes(text, gd);
     readItems(text);
     if (end == std::string_view::npos) return 0;
-    rest.remove_prefix(end + 1);
+    rest.remove_prefix(end + kSeparator.size());
   }
 }

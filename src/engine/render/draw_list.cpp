@@ -32,3 +32,14 @@ const SpriteRenderer* spriteAt(const World& world, Vec3 worldPoint) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+long long drawRankOf(const World& world, const SceneObject& object) {
+  const std::vector<DrawItem> items = collectDrawList(world);
+  for (std::size_t i = items.size(); i-- > 0;)
+    if (items[i].renderer->object().isChildOf(object)) return static_cast<long long>(i);
+  return -1;
+}
+
+}  // namespace engine

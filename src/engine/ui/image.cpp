@@ -6,7 +6,9 @@
 namespace engine {
 
 void Image::describe(TypeBuilder<Image>& t) {
-  t.field("sprite", &Image::sprite).field("color", &Image::color).field("preserveAspect", &Image::preserveAspect);
+  t.field("sprite", &Image::sprite)
+      .field("color", &Image::color)
+      .field("preserveAspect", &Image::preserveAspect);
 }
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "game/flow/game_manager.h"
 
+#include <stdexcept>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "engine/core/prototype.h"
@@ -9,8 +12,12 @@
 #include "engine/render/camera.h"
 #include "game/audio/audio_manager.h"
 #include "game/data/g.h"
+#include "game/flow/fly_coin.h"
+#include "game/flow/result_ui.h"
 #include "game/flow/sdk_manager.h"
 #include "game/hud/play_ui.h"
+#include "game/hud/tips.h"
+#include "game/menus/haptics.h"
 #include "game/menus/settings_ui.h"
 #include "game/puzzle/game_scene.h"
 #include "game/singleton.h"
@@ -142,6 +149,64 @@ void GameManager::NextLevel() {
   ReloadLevel();
 }
 
+void GameManager::ShowResult(bool isSuccess) {
+  startRoutine(ShowResult_(isSuccess, 1));
+}
+
+engine::Routine GameManager::ShowResult_(bool isSuccess, float delay) {
+  co_await engine::waitSeconds(delay);
+  // The looping sound of the event that the drop set off.
+  if (AudioManager* audio = AudioManager::instance.get()) audio->StopSfx("BgSfx");
+  playUI->HideHint();
+  playUI->HideTipBtn();
+  // A HUD without the hint picture panel still shows its result.
+  if (playUI->tips) playUI->tips->object().setActive(false);
+  resultUI->ShowResult(isSuccess);
+}
+
+void GameManager::FlyCoins(int amount, int count, engine::Vec3 startPos) {
+  Haptics::Feedback(world(), 0.5f);
+  startRoutine(FLyCoins_(amount, count, startPos));
+}
+
+engine::Routine GameManager::FLyCoins_(int amount, int count, engine::Vec3 startPos) {
+  float timer = 0;
+  const float duration = G::FLY_COINS_DURATION;
+  // Read once: the coins land where the icon was when the flight began.
+  const engine::Vec3 target = playUI->CollectMoneyPosition();
+  std::vector<engine::Handle<FlyCoin>> coins;
+  engine::SceneObject* canvas = world().find("Canvas");
+  for (int i = 0; i < count; ++i) {
+    if (!canvas) throw std::runtime_error("no scene object named \"Canvas\" to fly the coins over");
+    if (!flyCoinPrefab) throw std::runtime_error("no coin template (flyCoinPrefab) to fly the coins with");
+    engine::SceneObject& made = world().instantiate(*flyCoinPrefab, canvas);
+    FlyCoin* coin = made.getComponent<FlyCoin>();
+    if (!coin) {
+      made.destroy();
+      throw std::runtime_error("the coin template carries no FlyCoin");
+    }
+    const float dx = world().random().range(-coin->range, coin->range);
+    const float dy = world().random().range(-coin->range, coin->range);
+    coin->startPos = startPos + engine::Vec3{dx, dy, 0};
+    coins.emplace_back(coin);
+  }
+  // The timer goes on before each wait and the coins are placed after it, so the last placement is at t = 1.
+  while (timer < duration) {
+    timer += world().clock().deltaTime();
+    co_await engine::endOfFrame();
+    const float t = engine::clamp01(timer / duration);
+    for (const auto& coin : coins)
+      if (coin) coin->object().setPosition(engine::slerp(coin->startPos, target, t));
+  }
+  playUI->BlowCoinText();
+  co_await engine::waitSeconds(0.1f);
+  AddMoney(amount);
+  for (const auto& coin : coins) {
+    Haptics::Feedback(world(), 0.5f);
+    if (coin) coin->object().destroy();
+  }
+}
+
 void GameManager::ControlStart(engine::Vec2) {
   if (gp != GamePhase::Start) return;
   isMaskUI = true;
@@ -201,6 +266,7 @@ void GameManager::ItemAttributeBtnOnClick(AttributeType attribute) {
 void GameManager::describe(engine::TypeBuilder<GameManager>& t) {
   t.field("settingsUI", &GameManager::settingsUI)
       .field("playUI", &GameManager::playUI)
+      .field("resultUI", &GameManager::resultUI)
       .field("flyCoinPrefab", &GameManager::flyCoinPrefab)
       .field("isMakeScene", &GameManager::isMakeScene)
       .operation("ActivateUI", &GameManager::ActivateUI)

@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/core/routine.h"
 #include "game/data/records.h"
 #include "game/flow/user_input.h"
 
@@ -56,6 +57,14 @@ class GameManager : public engine::Component {
   void AddLevel();
   void ReloadLevel();
   void NextLevel();
+
+  // The result screen, 1 scaled second after a drop was resolved.
+  void ShowResult(bool isSuccess);
+  engine::Routine ShowResult_(bool isSuccess, float delay);
+  // The reward flight: `count` coins spray around startPos (world position) and fly to the money counter,
+  // where the whole amount is added and saved at once. Several flights may run together.
+  void FlyCoins(int amount, int count, engine::Vec3 startPos);
+  engine::Routine FLyCoins_(int amount, int count, engine::Vec3 startPos);
 
   // Gesture callbacks handed to the pointer reader.
   void ControlStart(engine::Vec2 pos);

@@ -1,12 +1,27 @@
 #include "game/hud/play_ui.h"
 
+#include <utility>
+
+#include "engine/anim/animator.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget.h"
+#include "game/audio/audio_manager.h"
 #include "game/data/g.h"
+#include "game/flow/game_manager.h"
+#include "game/hud/tips.h"
+#include "game/menus/haptics.h"
+#include "game/menus/toast_manager.h"
 
 namespace game {
+
+void PlayUI::onStart() {
+  if (tips) tips->Init();
+}
 
 void PlayUI::UpdateUI(int curLevel) {
   coinText->text = G::FormatNum(G::dc(world()).GetMoney());
@@ -32,6 +47,21 @@ void PlayUI::ShowTipBtn() {
 void PlayUI::HideTipBtn() {
   tipBtn->setActive(false);
 }
+void PlayUI::ShowTips(std::shared_ptr<const engine::Sprite> answerIcon) {
+  tips->Show(std::move(answerIcon));
+  invoke("HideTips", kTipsShownSeconds);
+}
+
+void PlayUI::HideTips() {
+  Tips& panel = *tips;
+  if (!panel.object().activeInHierarchy()) {
+    // Switched off meanwhile (a result or the attribute choice): nothing to fade, so end where a fade ends.
+    if (panel.group) panel.group->alpha = 0;
+    return;
+  }
+  panel.startRoutine(panel.alpha(1, 0, 1));
+}
+
 void PlayUI::ShowTipMask() {
   tipMask->setActive(true);
 }
@@ -59,8 +89,34 @@ void PlayUI::ShowMoney() {
 void PlayUI::HideMoney() {
   moneyIcon->object().setActive(false);
 }
+void PlayUI::BlowCoinText() {
+  if (coinTextAnim->enabled())
+    coinTextAnim->SetTrigger("Blow");
+  else
+    coinTextAnim->setEnabled(true);
+}
+
 void PlayUI::ActiveChooseBtn(bool active) {
   chooseBtn->setActive(active);
+}
+
+void PlayUI::tapSound() {
+  if (AudioManager* audio = AudioManager::instance.get()) audio->Tap();
+}
+
+void PlayUI::TestFlyMoney() {
+  tapSound();
+  const int amount = world().random().range(50, 200);
+  GameManager::instance->FlyCoins(amount, amount / 10, object().position());
+}
+
+void PlayUI::TestToast() {
+  tapSound();
+  ToastManager::Show(world(), "This is a test toast!", 1);
+}
+
+void PlayUI::TestHapticsFeedback(float intensity) {
+  Haptics::Feedback(world(), intensity);
 }
 
 void PlayUI::describe(engine::TypeBuilder<PlayUI>& t) {
@@ -69,21 +125,28 @@ void PlayUI::describe(engine::TypeBuilder<PlayUI>& t) {
       .field("levelText", &PlayUI::levelText)
       .field("hintText", &PlayUI::hintText)
       .field("moneyIcon", &PlayUI::moneyIcon)
+      .field("coinTextAnim", &PlayUI::coinTextAnim)
       .field("chooseBtn", &PlayUI::chooseBtn)
       .field("tipBtn", &PlayUI::tipBtn)
       .field("tipMask", &PlayUI::tipMask)
       .field("returnBtn", &PlayUI::returnBtn)
       .field("hintBg", &PlayUI::hintBg)
+      .field("settingBtn", &PlayUI::settingBtn)
       .field("playPanel", &PlayUI::playPanel)
       .field("preparePanel", &PlayUI::preparePanel)
       .field("chooseBtnParent", &PlayUI::chooseBtnParent)
+      .field("tips", &PlayUI::tips)
       .operation("ShowTipBtn", &PlayUI::ShowTipBtn)
       .operation("HideTipBtn", &PlayUI::HideTipBtn)
       .operation("ShowTipMask", &PlayUI::ShowTipMask)
       .operation("HideTipMask", &PlayUI::HideTipMask)
       .operation("HideHint", &PlayUI::HideHint)
       .operation("ShowMoney", &PlayUI::ShowMoney)
-      .operation("HideMoney", &PlayUI::HideMoney);
+      .operation("HideMoney", &PlayUI::HideMoney)
+      .operation("HideTips", &PlayUI::HideTips)
+      .operation("BlowCoinText", &PlayUI::BlowCoinText)
+      .operation("TestFlyMoney", &PlayUI::TestFlyMoney)
+      .operation("TestToast", &PlayUI::TestToast);
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -8,33 +9,43 @@
 #include "engine/core/math.h"
 
 namespace engine {
+class Animator;
+class Button;
 class SceneObject;
 class Text;
 class Widget;
+struct Sprite;
 }  // namespace engine
 
 namespace game {
 
+class Tips;
+
 // The play HUD: level number, money, instruction line, level hint, hint button, the choice panel of the
-// attribute buttons, the return button, and the start and play panels. A set of small show, hide and update
-// operations; it keeps no game state of its own. Every field is set in the scene layout.
+// attribute buttons, the return button, the hint picture panel, and the start and play panels. A set of
+// small show, hide and update operations; it keeps no game state of its own. Every field is set in the scene
+// layout.
 class PlayUI : public engine::Component {
  public:
-  engine::Handle<engine::Text> tipText;    // the instruction line
-  engine::Handle<engine::Text> coinText;   // the money count
-  engine::Handle<engine::Text> levelText;  // the level number
-  engine::Handle<engine::Text> hintText;   // the level hint, inside hintBg
-  engine::Handle<engine::Widget> moneyIcon;
+  engine::Handle<engine::Text> tipText;           // the instruction line
+  engine::Handle<engine::Text> coinText;          // the money count
+  engine::Handle<engine::Text> levelText;         // the level number
+  engine::Handle<engine::Text> hintText;          // the level hint, inside hintBg
+  engine::Handle<engine::Widget> moneyIcon;       // the reward coins fly to it
+  engine::Handle<engine::Animator> coinTextAnim;  // the money count's pulse
   engine::Handle<engine::SceneObject> chooseBtn;  // the choice panel holding the attribute buttons
   engine::Handle<engine::SceneObject> tipBtn;
   engine::Handle<engine::SceneObject> tipMask;
   engine::Handle<engine::SceneObject> returnBtn;
   engine::Handle<engine::SceneObject> hintBg;
+  engine::Handle<engine::Button> settingBtn;  // no operation uses it
   engine::Handle<engine::SceneObject> playPanel;
   engine::Handle<engine::SceneObject> preparePanel;
   engine::Handle<engine::SceneObject> chooseBtnParent;
+  engine::Handle<Tips> tips;  // the hint picture panel
 
   static constexpr const char* kDefaultHint = "Make an accident";
+  static constexpr float kTipsShownSeconds = 2;  // scaled seconds before the hint picture fades out
 
   void UpdateUI(int curLevel);
   engine::Vec3 CollectMoneyPosition() const;
@@ -43,6 +54,9 @@ class PlayUI : public engine::Component {
   void HideTipText();
   void ShowTipBtn();
   void HideTipBtn();
+  // Shows the picture and has "HideTips" fade it out 2 seconds later; each call schedules its own fade.
+  void ShowTips(std::shared_ptr<const engine::Sprite> answerIcon);
+  void HideTips();
   void ShowTipMask();
   void HideTipMask();
   void ShowReturnBtn();
@@ -54,9 +68,23 @@ class PlayUI : public engine::Component {
   void HideHint();
   void ShowMoney();
   void HideMoney();
+  // The money count's pulse: a disabled animator is enabled, which starts it at its entry state; an enabled
+  // one gets the "Blow" trigger.
+  void BlowCoinText();
   void ActiveChooseBtn(bool active);
 
+  // Test controls.
+  void TestFlyMoney();
+  void TestToast();
+  void TestHapticsFeedback(float intensity);
+
   static void describe(engine::TypeBuilder<PlayUI>& t);
+
+ protected:
+  void onStart() override;
+
+ private:
+  void tapSound();
 };
 
 }  // namespace game

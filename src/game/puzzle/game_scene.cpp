@@ -3,6 +3,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
+#include "engine/render/sprite.h"
+#include "game/flow/game_manager.h"
+#include "game/hud/play_ui.h"
 #include "game/puzzle/generator.h"
 #include "game/puzzle/item_attribute.h"
 #include "game/puzzle/items_control.h"
@@ -44,7 +47,21 @@ void GameScene::SetDragItemAttribute(AttributeType attribute) {
     itemControl->TiggerEvent(LvType, attribute);
 }
 
-void GameScene::GameTip() {}
+void GameScene::GameTip() {
+  if (IsDragTiggerEvent) {
+    itemControl->mainItem = itemAtt;
+    itemControl->GameTip(curData.answer);
+    return;
+  }
+  if (!answerSprite) {
+    const Answer& a = curData.answer;
+    const auto& event = curData.eventPoints.at(static_cast<std::size_t>(a.eventPointIndex))
+                            .tiggerEvents.at(static_cast<std::size_t>(a.eventIndex));
+    answerSprite = world().resources().load<engine::Sprite>("Sprite/weather_" +
+                                                            std::string(memberName(event.attribute)));
+  }
+  GameManager::instance->playUI->ShowTips(answerSprite);
+}
 
 void GameScene::describe(engine::TypeBuilder<GameScene>& t) {
   t.field("isMake", &GameScene::isMake)

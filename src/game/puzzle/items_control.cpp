@@ -2,14 +2,24 @@
 
 #include <algorithm>
 
+#include "engine/anim/tween.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/physics_system.h"
+#include "engine/render/camera.h"
 #include "game/actors/background.h"
+#include "game/actors/item_anima_control.h"
+#include "game/actors/lv5_item_change.h"
+#include "game/audio/audio_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/hud/play_ui.h"
 #include "game/puzzle/game_scene.h"
 #include "game/puzzle/generator.h"
+#include "game/puzzle/item_attribute.h"
 
 namespace game {
 
@@ -97,8 +107,221 @@ void ItemsControl::EventBg() {
   lastBgIndex = curBgIndex;
 }
 
+// ---- dragging
+// ----------------------------------------------------------------------------------------------
+
+namespace {
+// The primary pointer: mouse button 0, or the first touch on a touch screen.
+struct Pointer {
+  bool down = false, up = false;
+  engine::Vec2 position;
+};
+Pointer readPointer(const engine::Input& input) {
+  if (input.touchCount() > 0) {
+    const engine::Touch& t = input.touch(0);
+    return {t.phase == engine::TouchPhase::Began, t.phase == engine::TouchPhase::Ended, t.position};
+  }
+  return {input.mouseButtonDown(0), input.mouseButtonUp(0), input.mousePosition()};
+}
+engine::Vec3 toWorld(engine::World& world, engine::Vec2 screen) {
+  engine::Camera* camera = engine::Camera::main(world);
+  if (!camera) throw engine::MissingReference("the scene has no main camera");
+  return camera->screenToWorld(screen);
+}
+}  // namespace
+
+void ItemsControl::update() {
+  if (!isNeedDrag) return;
+  const Pointer pointer = readPointer(world().input());
+  // A press while the item is on its way back is ignored: the return runs to its end first, so the item is
+  // always either carried or at its start.
+  if (pointer.down && GameManager::instance->gp == GamePhase::Start && !isInvoking("ResetInit")) {
+    const engine::Vec3 at = toWorld(world(), pointer.position);
+    engine::Collider2D* hit = engine::PhysicsSystem::of(world()).overlapPointFirst({at.x, at.y});
+    if (hit && hit->object().tag() == "Control") {
+      isDrag = true;
+      GameManager::instance->playUI->HideHint();
+      curDragItem = &hit->object();
+      hit->object().getComponent<Lv5ItemChange>()->Click();
+      itemAttribute = hit->object().getComponent<ItemAttribute>();
+    }
+  }
+  if (pointer.up && isDrag) {
+    curDragItem->getComponent<Lv5ItemChange>()->UnClick();
+    isDrag = false;
+    if (IsTriggerEvent()) {
+      ResetItem(curEventPoint);
+      invoke("BackItem", curResultDelay);
+    } else {
+      world().log().info("无法触发事件");
+      BackItem();
+    }
+  }
+  if (isDrag) MoveItem();
+}
+
+void ItemsControl::MoveItem() {
+  const engine::Vec3 at = toWorld(world(), readPointer(world().input()).position);
+  offset = {at.x, at.y, 0};
+  curDragItem->setLocalScale({kCarriedScale, kCarriedScale, kCarriedScale});
+  curDragItem->setPosition(offset);
+  lastMousePosition = curDragItem->position();
+}
+
+void ItemsControl::ResetItem(engine::Vec3 pos) {
+  curDragItem->setLocalScale(engine::Vec3::one());
+  curDragItem->setLocalPosition(pos);  // the item is a child of the scene root, which stands at the origin
+}
+
+void ItemsControl::BackItem() {
+  if (isRight) return;  // the item stays on the winning event point
+  curDragItem->getComponent<Lv5ItemChange>()->Hide(0);
+  invoke("ResetInit", kReturnSeconds);
+}
+
+void ItemsControl::ResetInit() {
+  ResetItem(itemAttribute->startPos);
+  curDragItem->getComponent<Lv5ItemChange>()->Show(0);
+  isNeedDrag = true;
+  curDragItem.reset();
+}
+
+// ---- resolution and playback
+// -------------------------------------------------------------------------------
+
+bool ItemsControl::IsTriggerEvent() {
+  ItemAttribute* item = itemAttribute.get();
+  if (!item) return false;
+  world().log().info("{}", evenPoints.size());
+  const engine::Vec3 dropped = item->object().position();
+  for (const EventPoint& point : evenPoints) {
+    const float distance = engine::distance({point.pos.x, point.pos.y, 0}, {dropped.x, dropped.y, 0});
+    if (!(distance < point.raidusX)) continue;
+    for (const auto& event : point.tiggerEvents) {
+      world().log().info("{} {}", memberName(item->itemType), memberName(item->attribute));
+      world().log().info("{} {}", memberName(event.ctrlItemType), memberName(event.attribute));
+      if (item->itemType == event.ctrlItemType && item->attribute == event.attribute) {
+        isNeedDrag = false;
+        curEventPoint = point.pos;
+        applyEvent(event);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+int ItemsControl::sceneId() const {
+  return GameScene::instance ? GameScene::instance->curData.id : 0;
+}
+
+void ItemsControl::PlayAnimaList() {
+  for (std::size_t i = 0; i < curAnimaList.size(); ++i) {
+    const Anima& cue = curAnimaList[i];
+    ItemAnimaControl* driver = cue.itemIndex >= 0 && cue.itemIndex < static_cast<int>(animaControlLst.size())
+                                   ? animaControlLst[static_cast<std::size_t>(cue.itemIndex)].get()
+                                   : nullptr;
+    if (!driver) {
+      world().log().error("scene {}: animation cue {} names scene item {}, which has no animation driver",
+                          sceneId(), i, cue.itemIndex);
+      continue;
+    }
+    driver->PlayAnimator(cue.animIndex, cue.delay);
+  }
+  invoke("ShowResult", curResultDelay);
+}
+
+void ItemsControl::PlayAudioList() {
+  int counter = 0;
+  AudioManager* audio = AudioManager::instance.get();
+  for (std::size_t i = 0; i < curAudioList.size(); ++i) {
+    const Audio& cue = curAudioList[i];
+    if (cue.play == PlayAudio::OneShot) ++counter;  // counts every one-shot cue, heard or not
+    if (!audio) continue;
+    if (cue.audioIndex < 0 || cue.audioIndex >= static_cast<int>(audioNames.size())) {
+      world().log().error("scene {}: audio cue {} names sound {}, but the scene has {}", sceneId(), i,
+                          cue.audioIndex, audioNames.size());
+      continue;
+    }
+    const std::string& name = audioNames[static_cast<std::size_t>(cue.audioIndex)];
+    if (cue.play == PlayAudio::OneShot)
+      audio->PlaySfx("OnShot" + std::to_string(counter), GetClip(name), cue.audioDelay, 1, 1, false);
+    else if (cue.play == PlayAudio::Cycle)
+      audio->PlaySfx("BgSfx", GetClip(name), cue.audioDelay, 1, 1, true);
+  }
+}
+
+std::shared_ptr<const engine::AudioClip> ItemsControl::GetClip(const std::string& name) {
+  if (const auto it = audiosBufferDict.find(name); it != audiosBufferDict.end()) return it->second;
+  std::shared_ptr<const engine::AudioClip> clip;
+  try {
+    clip = world().resources().tryLoad<engine::AudioClip>("Audio/" + name);
+  } catch (const std::exception& e) {
+    world().log().error("scene {}: sound {}: {}", sceneId(), name, e.what());
+  }
+  audiosBufferDict.emplace(name, clip);  // a missing clip is remembered, and not looked for again
+  return clip;
+}
+
+void ItemsControl::ShowResult() {
+  GameManager& manager = *GameManager::instance;
+  if (isRight) {
+    manager.ShowResult(true);
+  } else if (manager.isShowFail) {
+    manager.ShowResult(false);
+  } else {
+    for (const Anima& cue : curAnimaList)
+      if (cue.itemIndex >= 0 && cue.itemIndex < static_cast<int>(animaControlLst.size()))
+        if (ItemAnimaControl* driver = animaControlLst[static_cast<std::size_t>(cue.itemIndex)].get())
+          driver->ResetInit();
+  }
+}
+
+// ---- hint ----------------------------------------------------------------------------------------------
+
+struct HintWalk {
+  engine::Vec3 startPos;
+  engine::Vec3 target;
+  AttributeType start = AttributeType::None;
+};
+
+void ItemsControl::GameTip(const Answer& answer) {
+  ItemAttribute& item = *mainItem;
+  auto walk = std::make_shared<HintWalk>();
+  walk->startPos = item.startPos;
+  walk->start = item.attribute;
+  const EventPoint& point = evenPoints.at(static_cast<std::size_t>(answer.eventPointIndex));
+  walk->target = point.pos;
+  item.attribute = point.tiggerEvents.at(static_cast<std::size_t>(answer.eventIndex)).attribute;
+  glide(walk, 1);
+}
+
+// Steps 1, 3 and 5 glide to the answer point; 2 and 4 jump back; after step 5 the walk ends at the start.
+void ItemsControl::glide(std::shared_ptr<HintWalk> walk, int step) {
+  ItemAttribute* item = mainItem.get();
+  if (!item) return;
+  if (step > 5) {
+    item->object().setPosition(walk->startPos);
+    item->attribute = walk->start;
+    return;
+  }
+  const bool out = step % 2 == 1;
+  engine::Handle<ItemsControl> self = this;
+  world()
+      .tweens()
+      .moveTo(item->object(), out ? walk->target : walk->startPos, out ? kGlideSeconds : 0)
+      .onComplete([self, walk, step] {
+        if (ItemsControl* control = self.get()) control->glide(walk, step + 1);
+      });
+}
+
 void ItemsControl::describe(engine::TypeBuilder<ItemsControl>& t) {
-  t.operation("EventBg", &ItemsControl::EventBg);
+  t.operation("EventBg", &ItemsControl::EventBg)
+      .operation("BackItem", &ItemsControl::BackItem)
+      .operation("ResetInit", &ItemsControl::ResetInit)
+      .operation("PlayAnimaList", &ItemsControl::PlayAnimaList)
+      .operation("PlayAudioList", &ItemsControl::PlayAudioList)
+      .operation("ShowResult", &ItemsControl::ShowResult);
 }
 
 }  // namespace game

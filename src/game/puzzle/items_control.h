@@ -63,15 +63,40 @@ class ItemsControl : public engine::Component {
   // Makes one button per attribute under the HUD's button parent, when there are at least two.
   void CreateChooseBtns(const std::vector<AttributeType>& attributeList);
 
+  // Dragging: one drag step of the carried item; set the item down; start and complete its return.
+  void MoveItem();
+  void ResetItem(engine::Vec3 pos);
+  void BackItem();
+  void ResetInit();
+  static constexpr float kCarriedScale = 1.2f;
+  static constexpr float kReturnSeconds = 0.7f;  // from the start of the return to the item's reappearance
+
+  // Resolves a drop: the first event point (in order) that contains the item and holds an event for its type
+  // and attribute wins, with the first such event.
+  bool IsTriggerEvent();
   // Resolves an attribute choice in a scene without a control item: every event point's first event for the
   // item and attribute is applied.
   void TiggerEvent(ItemType item, AttributeType attribute);
   void EventBg();
+  void PlayAnimaList();
+  void PlayAudioList();
+  void ShowResult();
+  // The clip "Audio/" + name, loaded once; a missing clip is remembered as none.
+  std::shared_ptr<const engine::AudioClip> GetClip(const std::string& name);
+
+  // The hint: the main item glides to the answer's event point three times, carrying the answer's weather.
+  void GameTip(const Answer& answer);
+  static constexpr float kGlideSeconds = 1;
 
   static void describe(engine::TypeBuilder<ItemsControl>& t);
 
+ protected:
+  void update() override;
+
  private:
   void applyEvent(const struct TiggerEvent& event);
+  void glide(std::shared_ptr<struct HintWalk> walk, int step);
+  int sceneId() const;
 };
 
 }  // namespace game

@@ -1,0 +1,81 @@
+#include "game/flow/result_ui.h"
+
+#include <string>
+
+#include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/audio/audio_manager.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/sdk_manager.h"
+#include "game/hud/play_ui.h"
+
+namespace game {
+
+void ResultUI::ShowResult(bool isSuccess) {
+  object().setActive(true);
+  if (isSuccess)
+    Success();
+  else
+    Fail();
+}
+
+void ResultUI::Success() {
+  GameManager& gm = *GameManager::instance;
+  SDKManager::LevelCompleted(world(), gm.curLevel);
+  winbg->setActive(true);
+  successPanel->setActive(true);
+  failPanel->setActive(false);
+  gm.playUI->ShowMoney();
+  const int r = world().random().range(1, 5);
+  rewardCash = 5 * gm.curLevel + 2 * r + 50;
+  rewardText->text = "+" + std::to_string(rewardCash);
+}
+
+void ResultUI::Fail() {
+  SDKManager::LevelFailed(world(), GameManager::instance->curLevel);
+  failbg->setActive(true);
+  successPanel->setActive(false);
+  failPanel->setActive(true);
+}
+
+void ResultUI::tapSound() {
+  if (AudioManager* audio = AudioManager::instance.get()) audio->Tap();
+}
+
+// A disabled button takes no pointer taps, but code and the keyboard can still click it: the checks keep a
+// second click from paying the reward twice or reloading twice.
+void ResultUI::Retry() {
+  if (!retrybtn->enabled()) return;
+  tapSound();
+  retrybtn->setEnabled(false);
+  GameManager::instance->ReloadLevel();
+}
+
+void ResultUI::NextLevel() {
+  if (!nextlevelbtn->enabled()) return;
+  tapSound();
+  nextlevelbtn->setEnabled(false);
+  GameManager::instance->FlyCoins(rewardCash, rewardCash / 5, rewardText->object().position());
+  invoke("NextLevel_", kNextLevelDelay);
+}
+
+void ResultUI::NextLevel_() {
+  GameManager::instance->NextLevel();
+}
+
+void ResultUI::describe(engine::TypeBuilder<ResultUI>& t) {
+  t.field("successPanel", &ResultUI::successPanel)
+      .field("failPanel", &ResultUI::failPanel)
+      .field("rewardText", &ResultUI::rewardText)
+      .field("winbg", &ResultUI::winbg)
+      .field("failbg", &ResultUI::failbg)
+      .field("nextlevelbtn", &ResultUI::nextlevelbtn)
+      .field("retrybtn", &ResultUI::retrybtn)
+      .operation("Retry", &ResultUI::Retry)
+      .operation("NextLevel", &ResultUI::NextLevel)
+      .operation("NextLevel_", &ResultUI::NextLevel_);
+}
+
+}  // namespace game

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+
+namespace engine {
+class Button;
+class SceneObject;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+// The result panel of the play scene: a success with the coin reward and a next-level control, or a fail
+// with a retry control. Both controls end in a reload of the play scene, so a panel is shown at most once.
+class ResultUI : public engine::Component {
+ public:
+  // Set in the layout.
+  engine::Handle<engine::SceneObject> successPanel;
+  engine::Handle<engine::SceneObject> failPanel;
+  engine::Handle<engine::Text> rewardText;  // "+<reward>"; the reward coins fly from here
+  engine::Handle<engine::SceneObject> winbg;
+  engine::Handle<engine::SceneObject> failbg;
+  engine::Handle<engine::Button> nextlevelbtn;
+  engine::Handle<engine::Button> retrybtn;
+
+  int rewardCash = 0;  // of the current success; added to the money only by the coin flight
+
+  static constexpr float kNextLevelDelay = 1.3f;  // scaled seconds: the coin flight has ended by then
+
+  void ShowResult(bool isSuccess);
+  void Success();
+  void Fail();
+  void Retry();
+  void NextLevel();
+  void NextLevel_();
+
+  static void describe(engine::TypeBuilder<ResultUI>& t);
+
+ private:
+  void tapSound();
+};
+
+}  // namespace game
