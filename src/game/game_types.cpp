@@ -10,10 +10,12 @@
 #include "game/audio/audio_manager.h"
 #include "game/flow/fly_coin.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/prepare.h"
 #include "game/flow/result_ui.h"
 #include "game/hud/play_ui.h"
 #include "game/hud/tips.h"
 #include "game/menus/settings_ui.h"
+#include "game/menus/shop_ui.h"
 #include "game/menus/toast.h"
 #include "game/puzzle/btn_control.h"
 #include "game/puzzle/game_scene.h"
@@ -28,12 +30,16 @@ void registerGameTypes(engine::Registry& registry) {
   registry.add<ChildControlBase>("ChildControlBase");
   registry.add<CodeAnimationBase>("CodeAnimationBase");
 
+  registry.add<Prepare>("Prepare");
+  registry.add<PrepareUI>("PrepareUI");
   registry.add<GameManager>("GameManager");
   registry.add<PlayUI>("PlayUI");
   registry.add<Tips>("Tips");
   registry.add<ResultUI>("ResultUI");
   registry.add<FlyCoin>("FlyCoin");
   registry.add<SettingsUI>("SettingsUI");
+  registry.add<Switch>("Switch");
+  registry.add<ShopUI>("ShopUI");
   registry.add<Toast>("Toast");
   registry.add<AudioManager>("AudioManager");
   registry.add<SceneAudio>("SceneAudio");

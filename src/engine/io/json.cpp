@@ -6,6 +6,59 @@
 
 namespace engine {
 
+namespace {
+
+// Finds where a parse stopped. Run only after a failure, so good text is parsed once.
+class ErrorLocator final : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  std::size_t at = 0;  // byte offset of the token at fault
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string& token,
+                   const nlohmann::json::exception&) override {
+    at = position >= token.size() ? position - token.size() : 0;  // the position is just past the token
+    return false;
+  }
+};
+
+// As much of the compact text of j as fits in `limit` bytes, and a little more. Stopping there keeps the
+// recursion as shallow as the text is short (every level adds a bracket), where json::dump would recurse
+// once per level of nesting and overflow the stack on "[[[[...".
+void appendText(const nlohmann::json& j, std::string& out, std::size_t limit) {
+  if (j.is_array()) {
+    out += '[';
+    for (std::size_t i = 0; i < j.size() && out.size() <= limit; ++i) {
+      if (i > 0) out += ',';
+      appendText(j[i], out, limit);
+    }
+    out += ']';
+  } else if (j.is_object()) {
+    out += '{';
+    for (auto it = j.begin(); it != j.end() && out.size() <= limit; ++it) {
+      if (it != j.begin()) out += ',';
+      out += nlohmann::json(it.key()).dump();
+      out += ':';
+      appendText(it.value(), out, limit);
+    }
+    out += '}';
+  } else {
+    out += j.dump();
+  }
+}
+
+}  // namespace
+
 TextPosition positionOf(std::string_view text, std::size_t byteOffset) {
   TextPosition p;
   const std::size_t end = std::min(byteOffset, text.size());
@@ -23,6 +76,15 @@ TextPosition positionOf(std::string_view text, std::size_t byteOffset) {
 nlohmann::json parseJson(std::string_view text, const std::string& file) {
   try {
     return nlohmann::json::parse(text.begin(), text.end());
+  } catch (const nlohmann::json::out_of_range& e) {
+    // A number too large for a double ("1e400"): find where the parser stopped with a second, failing pass.
+    ErrorLocator locator;
+    nlohmann::json::sax_parse(text.begin(), text.end(), &locator);
+    const TextPosition at = positionOf(text, locator.at);
+    std::string what = e.what();
+    if (const auto start = what.find("number overflow"); start != std::string::npos)
+      what = what.substr(start);
+    throw DataError(file, "", fmt::format("line {}, column {}: {}", at.line, at.column, what));
   } catch (const nlohmann::json::parse_error& e) {
     // nlohmann reports the offset one past the offending byte.
     const TextPosition at = positionOf(text, e.byte == 0 ? 0 : e.byte - 1);
@@ -33,8 +95,10 @@ nlohmann::json parseJson(std::string_view text, const std::string& file) {
 }
 
 std::string describeJson(const nlohmann::json& value) {
-  std::string text = value.dump();
-  if (text.size() > 60) text = text.substr(0, 57) + "...";
+  constexpr std::size_t kLongest = 60;
+  std::string text;
+  appendText(value, text, kLongest);
+  if (text.size() > kLongest) text = text.substr(0, kLongest - 3) + "...";
   return text;
 }
 

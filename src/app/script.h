@@ -1,0 +1,97 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/input/input.h"
+
+// The input scripts of the headless mode: one command a line, `#` starts a comment. The format is described
+// in docs/automation.md; it is a public interface, so a change must keep old scripts working.
+namespace app {
+
+// A script that cannot be read or run, with the file and the line (0: the file as a whole).
+class ScriptError : public std::runtime_error {
+ public:
+  ScriptError(std::string file, int line, const std::string& message);
+  const std::string& file() const { return file_; }
+  int line() const { return line_; }
+
+ private:
+  std::string file_;
+  int line_;
+};
+
+// A point in screen pixels (origin at the bottom left), or in world units converted through the main camera
+// when the command runs.
+struct ScriptPosition {
+  bool world = false;
+  engine::Vec2 value;
+
+  friend bool operator==(const ScriptPosition&, const ScriptPosition&) = default;
+};
+
+struct PointerCommand {
+  enum class Action { Press, Move, Release };
+  Action action = Action::Move;
+  ScriptPosition at;
+
+  friend bool operator==(const PointerCommand&, const PointerCommand&) = default;
+};
+
+struct TouchCommand {
+  engine::TouchPhase phase = engine::TouchPhase::Began;
+  int finger = 0;
+  ScriptPosition at;
+
+  friend bool operator==(const TouchCommand&, const TouchCommand&) = default;
+};
+
+struct KeyCommand {
+  bool down = true;
+  engine::Key key = engine::Key::Unknown;
+
+  friend bool operator==(const KeyCommand&, const KeyCommand&) = default;
+};
+
+struct TapCommand {
+  std::string path;  // of a scene object from a root: "Canvas/PlayUI/PlayPanel/TipBtn"
+
+  friend bool operator==(const TapCommand&, const TapCommand&) = default;
+};
+
+struct WaitCommand {
+  int frames = 0;  // `wait 0.5` is rounded to whole frames of 1/60 s when read
+
+  friend bool operator==(const WaitCommand&, const WaitCommand&) = default;
+};
+
+using ScriptAction = std::variant<PointerCommand, TouchCommand, KeyCommand, TapCommand, WaitCommand>;
+
+struct ScriptCommand {
+  int line = 0;  // 1-based
+  ScriptAction action;
+};
+
+struct Script {
+  std::string file;  // as named on the command line, for messages
+  std::vector<ScriptCommand> commands;
+};
+
+// The longest wait of one command, in frames (about 46 hours of game time).
+inline constexpr int kMaxWaitFrames = 10'000'000;
+
+// Reads a script's text; throws ScriptError naming the file, the line and what is wrong.
+Script parseScript(std::string_view text, const std::string& file);
+// Reads a script file; throws ScriptError when it cannot be read or parsed.
+Script loadScript(const std::filesystem::path& path);
+
+// The key of a name as scripts write it ("A", "Space", "Escape", "F1"...), case-insensitive; Unknown if none.
+engine::Key keyFromName(std::string_view name);
+std::string_view keyName(engine::Key key);
+
+}  // namespace app
