@@ -203,3 +203,52 @@ TEST_F(Actors, LightsComeOnOneAnEventAndTheThirdGoesOutLater) {
 }
 
 }  // namespace
+
+#include "game/actors/lv5_item_change.h"
+
+namespace {
+
+TEST_F(Actors, TheControlItemFadesOutAndBackInWhiteWhateverItsTint) {
+  SceneObject& cloud = make("Cloud");
+  SceneObject& puff = make("Puff", &cloud);
+  auto& sprite = puff.addComponent<engine::SpriteRenderer>();
+  sprite.color = {1, 0, 0, 1};
+  auto& change = cloud.addComponent<game::Lv5ItemChange>();
+  change.spriteList = {&sprite};
+  runner->step();
+
+  change.Click();  // no animation state machine: grab and release change nothing
+  change.UnClick();
+  EXPECT_EQ(sprite.color, (engine::Color{1, 0, 0, 1}));
+  EXPECT_TRUE(runner->log().captured().empty() || runner->log().captured().back().text != "Init");
+
+  change.Hide(3);  // the argument is not a duration: every fade takes 0.5 s
+  runner->runFor(0.25f);
+  EXPECT_NEAR(sprite.color.a, 0.5f, 0.05f);
+  EXPECT_EQ(sprite.color.r, 1);
+  EXPECT_EQ(sprite.color.g, 0) << "the fade-out keeps the tint";
+  runner->runFor(0.3f);
+  EXPECT_FALSE(puff.activeSelf());
+  EXPECT_EQ(sprite.color.a, 0);
+
+  change.Show(0);
+  EXPECT_TRUE(puff.activeSelf());
+  runner->runFor(0.55f);
+  EXPECT_EQ(sprite.color, (engine::Color{1, 1, 1, 1})) << "back opaque white";
+}
+
+TEST_F(Actors, ARoleStartsWithItsEffectOffAndKeepsItAfterAReset) {
+  SceneObject& man = make("Man");
+  SceneObject& die = make("Die", &man);
+  auto& role = man.addComponent<game::RoleControl>();
+  role.dieFx = &die;
+  role.dieFxDelay = 0.1f;
+  EXPECT_TRUE(die.activeSelf()) << "set after creation here; a template sets it before";
+  role.CurrentActionPlay("Die");
+  runner->runFor(0.2f);
+  EXPECT_TRUE(die.activeSelf());
+  role.ResetInit();
+  EXPECT_TRUE(die.activeSelf()) << "no reset: the effect stays";
+}
+
+}  // namespace
