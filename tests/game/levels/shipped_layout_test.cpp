@@ -5,6 +5,7 @@
 #include "engine/io/preference_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/audio/audio_manager.h"
 #include "game/data/g.h"
 #include "game/flow/game_manager.h"
 #include "game/game_types.h"
@@ -16,92 +17,77 @@
 
 namespace {
 
-// The shipped start and play scenes load without a single error and open level 1 on the start panel.
-TEST(ShippedLayout, TheGameBootsIntoThePlaySceneOnItsStartPanelWithoutErrors) {
-  engine::WorldOptions o;
-  o.logToStderr = false;
-  o.resourcesRoot = MISHAP_RESOURCES;
-  engine::HeadlessRunner runner(o);
-  game::registerGameTypes(runner.world().registry());
-  runner.world().loadScene("StartScene");
-  runner.step(5);
-  for (const auto& e : runner.log().captured())
-    EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
+// The shipped scenes, played from their layouts under resources/.
+class ShippedLayout : public ::testing::Test {
+ protected:
+  ShippedLayout() {
+    engine::WorldOptions o;
+    o.logToStderr = false;
+    o.resourcesRoot = MISHAP_RESOURCES;
+    runner = std::make_unique<engine::HeadlessRunner>(o);
+    game::registerGameTypes(world().registry());
+  }
+  engine::World& world() { return runner->world(); }
+  void open(const std::string& scene, int frames = 2) {
+    world().loadScene(scene);
+    runner->step(frames);
+  }
+  void press(const std::string& path) { world().find(path)->getComponent<engine::Button>()->click(); }
+  void expectNoErrors() {
+    for (const auto& e : runner->log().captured()) EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
+  }
+
+  std::unique_ptr<engine::HeadlessRunner> runner;
+};
+
+TEST_F(ShippedLayout, TheGameBootsIntoThePlaySceneOnItsStartPanelWithoutErrors) {
+  open("StartScene", 5);
   ASSERT_TRUE(game::GameManager::instance);
-  EXPECT_EQ(runner.world().sceneName(), "PlayScene");
+  EXPECT_EQ(world().sceneName(), "PlayScene");
   game::PlayUI& hud = *game::GameManager::instance->playUI;
   EXPECT_TRUE(hud.preparePanel->activeInHierarchy());
 
-  // The start control begins play.
-  runner.world().find("Canvas/Prepare/Start")->getComponent<engine::Button>()->click();
-  runner.step();
+  press("Canvas/Prepare/Start");  // the start control begins play
+  runner->step();
   EXPECT_FALSE(hud.preparePanel->activeSelf());
   EXPECT_TRUE(hud.playPanel->activeInHierarchy());
-  for (const auto& e : runner.log().captured())
-    EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
+  expectNoErrors();
 }
 
-}  // namespace
-
-#include "game/audio/audio_manager.h"
-#include "game/menus/settings_ui.h"
-
-namespace {
-
-TEST(ShippedLayout, TheSettingsSwitchesStoreTheirValuesAndSilenceTheSound) {
-  engine::WorldOptions o;
-  o.logToStderr = false;
-  o.resourcesRoot = MISHAP_RESOURCES;
-  engine::HeadlessRunner runner(o);
-  game::registerGameTypes(runner.world().registry());
-  engine::World& world = runner.world();
-  world.loadScene("PlayScene");
-  runner.step(2);
+TEST_F(ShippedLayout, TheSettingsSwitchesStoreTheirValuesAndSilenceTheSound) {
+  open("PlayScene");
   game::GameManager::instance->ShowSettings();
-  runner.step();
-  engine::SceneObject& sound = *world.find("Canvas/Settings/SoundRow/AudioSwitch");
-  engine::SceneObject& knob = *sound.findChild("Knob");
+  runner->step();
+  const std::string sound = "Canvas/Settings/SoundRow/AudioSwitch";
+  engine::SceneObject& knob = *world().find(sound + "/Knob");
   EXPECT_FLOAT_EQ(knob.localPosition().x, -29) << "on, from an empty store";
 
-  sound.getComponent<engine::Button>()->click();  // runs the switch's Toggle and the panel's ToggleAudio
-  EXPECT_EQ(world.prefs().getInt(game::G::AUDIO, 1), 0);
+  press(sound);  // runs the switch's Toggle and the panel's ToggleAudio
+  EXPECT_EQ(world().prefs().getInt(game::G::AUDIO, 1), 0);
   EXPECT_FALSE(game::AudioManager::instance->isAudio);
-  runner.runFor(0.5f);
+  runner->runFor(0.5f);
   EXPECT_NEAR(knob.localPosition().x, 29, 1e-3f);
 
-  world.find("Canvas/Settings/VibrationRow/HapticsSwitch")->getComponent<engine::Button>()->click();
-  EXPECT_EQ(world.prefs().getInt(game::G::HAPTICS, 1), 0);
-  sound.getComponent<engine::Button>()->click();
-  EXPECT_EQ(world.prefs().getInt(game::G::AUDIO, 0), 1);
+  press("Canvas/Settings/VibrationRow/HapticsSwitch");
+  EXPECT_EQ(world().prefs().getInt(game::G::HAPTICS, 1), 0);
+  press(sound);
+  EXPECT_EQ(world().prefs().getInt(game::G::AUDIO, 0), 1);
   EXPECT_TRUE(game::AudioManager::instance->isAudio);
-  for (const auto& e : runner.log().captured())
-    EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
+  expectNoErrors();
 }
 
-}  // namespace
-
-namespace {
-
-TEST(ShippedLayout, TheShopShowsTheMoneyAndLeadsBackToPlay) {
-  engine::WorldOptions o;
-  o.logToStderr = false;
-  o.resourcesRoot = MISHAP_RESOURCES;
-  engine::HeadlessRunner runner(o);
-  game::registerGameTypes(runner.world().registry());
-  engine::World& world = runner.world();
-  world.loadScene("PlayScene");
-  runner.step(2);
-  game::G::dc(world).AddMoney(1500);
+TEST_F(ShippedLayout, TheShopShowsTheMoneyAndLeadsBackToPlay) {
+  open("PlayScene");
+  game::G::dc(world()).AddMoney(1500);
   game::GameManager::instance->GoToShopScene();
-  runner.step(2);
-  EXPECT_EQ(world.sceneName(), "ShopScene");
-  EXPECT_EQ(world.find("Canvas/Shop/Money/Count")->getComponent<engine::Text>()->text, "1.5K");
+  runner->step(2);
+  EXPECT_EQ(world().sceneName(), "ShopScene");
+  EXPECT_EQ(world().find("Canvas/Shop/Money/Count")->getComponent<engine::Text>()->text, "1.5K");
   EXPECT_TRUE(game::AudioManager::instance) << "the audio manager came along";
-  world.find("Canvas/Shop/Back")->getComponent<engine::Button>()->click();
-  runner.step(2);
-  EXPECT_EQ(world.sceneName(), "PlayScene");
-  for (const auto& e : runner.log().captured())
-    EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
+  press("Canvas/Shop/Back");
+  runner->step(2);
+  EXPECT_EQ(world().sceneName(), "PlayScene");
+  expectNoErrors();
 }
 
 }  // namespace
