@@ -7,8 +7,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/headless_run.h"
 #include "engine/backend/headless/headless_runner.h"
-#include "engine/io/data_folder.h"
 #include "engine/io/resources.h"
 #include "game/data/catalogue_check.h"
 #include "game/data/data_manager.h"
@@ -20,27 +20,6 @@
 #endif
 
 namespace {
-
-struct PlayOptions {
-  bool headless = false;
-  int frames = 120;
-  std::optional<std::string> dataDir;
-  std::optional<std::uint64_t> seed;
-};
-
-int play(const PlayOptions& o, const std::string& resources) {
-  engine::WorldOptions options;
-  options.resourcesRoot = resources;
-  options.dataFolder = engine::resolveDataFolder(o.dataDir);
-  options.seed = o.seed;
-  engine::HeadlessRunner runner(std::move(options));
-  game::registerGameTypes(runner.world().registry());
-  if (!o.headless) runner.log().info("the desktop window is not built yet; running headless instead");
-  runner.world().loadScene("StartScene");
-  runner.step(o.frames);
-  runner.log().info("ran {} frames headless in the scene \"{}\"", o.frames, runner.world().sceneName());
-  return 0;
-}
 
 // Reads both catalogues and prints every broken expectation, one a line, then checks that every template,
 // clip and picture the scenes name can be made; non-zero when there is any problem.
@@ -80,27 +59,51 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingDirectory)
       ->capture_default_str();
 
-  PlayOptions playOptions;
-  app.add_flag("--headless", playOptions.headless, "Run without a window (for tests and automation)");
-  app.add_option("--frames", playOptions.frames, "Frames to run headless, at 1/60 s each")
-      ->check(CLI::Range(0, 10'000'000))
+  app::HeadlessOptions play;
+  bool headless = false;
+  app.add_flag("--headless", headless,
+               "Run without a window (for tests and automation); the desktop window is not built yet, so "
+               "the game always runs this way");
+  CLI::Option* scriptOption =
+      app.add_option("--script", play.script,
+                     "Input script to play, one command a line (docs/automation.md); the run ends after its "
+                     "last command")
+          ->check(CLI::ExistingFile);
+  app.add_option("--frames", play.frames, "Frames to run, at 1/60 s each, when there is no script or demo")
+      ->check(CLI::Range(1, 10'000'000))
       ->capture_default_str();
-  app.add_option("--data-dir", playOptions.dataDir,
+  app.add_option("--scene", play.scene, "The first scene to load")->capture_default_str();
+  app.add_option("--trace", play.trace,
+                 "Write what happens to this file as JSON lines (docs/automation.md); - for the standard "
+                 "output");
+  app.add_flag("--demo", play.demo,
+               "Play every level by its answer and print one line per level; exits 0 when all were won. "
+               "Stores nothing unless --data-dir is given")
+      ->excludes(scriptOption);
+  app.add_option("--data-dir", play.dataDir,
                  "Folder of the player's data (default: $MISHAP_DATA_DIR, else $XDG_DATA_HOME/mishap, else "
                  "~/.local/share/mishap)");
-  app.add_option("--seed", playOptions.seed, "Seed of the random numbers, to replay a run");
+  app.add_option("--seed", play.seed, "Seed of the random numbers, to replay a run (default: a random one)");
+  app.footer("Exit codes: 0 ok, 1 the game failed or the demo lost a level, 2 a bad option or script.");
 
   CLI::App* check = app.add_subcommand(
       "validate", "Check the level and scene catalogues; prints each problem with its file and member path");
   check->add_option("--resources", resources, "Folder of the game's resources")
       ->check(CLI::ExistingDirectory);
 
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : app::kExitBadInput;
+  }
   try {
     if (*check) return validate(resources);
-    return play(playOptions, resources);
+    if (!headless) std::cerr << "mishap: the desktop window is not built yet; running headless instead\n";
+    play.resources = resources;
+    return app::runHeadless(play, std::cout, std::cerr);
   } catch (const std::exception& e) {
     std::cerr << "mishap: " << e.what() << '\n';
-    return 1;
+    return app::kExitFailure;
   }
 }

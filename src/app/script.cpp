@@ -259,10 +259,12 @@ Script parseScript(std::string_view text, const std::string& file) {
   for (std::size_t pos = 0; pos <= text.size();) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
-    const Line line = split(stripComment(text.substr(pos, end - pos)));
+    const std::string_view content = trim(stripComment(text.substr(pos, end - pos)));
+    const Line line = split(content);
     ++number;
     pos = end + 1;
-    if (!line.words.empty()) script.commands.push_back({number, Parser(file, number).command(line)});
+    if (!line.words.empty())
+      script.commands.push_back({number, std::string(content), Parser(file, number).command(line)});
   }
   return script;
 }

@@ -73,7 +73,8 @@ struct WaitCommand {
 using ScriptAction = std::variant<PointerCommand, TouchCommand, KeyCommand, TapCommand, WaitCommand>;
 
 struct ScriptCommand {
-  int line = 0;  // 1-based
+  int line = 0;      // 1-based
+  std::string text;  // the line without its comment, for the trace
   ScriptAction action;
 };
 

@@ -12,7 +12,7 @@ class Clock {
   float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
   float fixedDeltaTime() const { return fixedDeltaTime_; }
-  // Scaled seconds since the world began, at the start of this frame.
+  // Scaled seconds since the world began, this frame's duration included (frame N at normal speed: N/60 s).
   double time() const { return time_; }
   double unscaledTime() const { return unscaledTime_; }
   float timeScale() const { return timeScale_; }

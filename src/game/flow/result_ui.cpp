@@ -4,6 +4,7 @@
 
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
+#include "engine/io/trace.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/audio/audio_manager.h"
@@ -31,6 +32,8 @@ void ResultUI::Success() {
   const int r = world().random().range(1, 5);
   rewardCash = 5 * gm.curLevel + 2 * r + 50;
   rewardText->text = "+" + std::to_string(rewardCash);
+  engine::Trace::emit(world(), "result_shown",
+                      {{"success", true}, {"level", gm.curLevel}, {"reward", rewardCash}});  // trace
 }
 
 void ResultUI::Fail() {
@@ -38,6 +41,8 @@ void ResultUI::Fail() {
   failbg->setActive(true);
   successPanel->setActive(false);
   failPanel->setActive(true);
+  engine::Trace::emit(world(), "result_shown",
+                      {{"success", false}, {"level", GameManager::instance->curLevel}});  // trace
 }
 
 void ResultUI::tapSound() {

@@ -8,6 +8,7 @@
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/io/trace.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/camera.h"
@@ -74,6 +75,13 @@ void ItemsControl::TiggerEvent(ItemType item, AttributeType attribute) {
   for (const EventPoint& point : evenPoints)
     for (const auto& event : point.tiggerEvents)
       if (event.ctrlItemType == item && event.attribute == attribute) {
+        engine::Trace::emit(world(), "event_fired",
+                            {{"scene", sceneId()},
+                             {"point", &point - evenPoints.data()},
+                             {"event", &event - point.tiggerEvents.data()},
+                             {"isDeath", event.isDeath},
+                             {"attribute", memberName(attribute)},
+                             {"by", "choice"}});  // trace
         applyEvent(event);
         break;  // the first match of each point; the scan goes on with the next point
       }
@@ -104,6 +112,8 @@ void ItemsControl::EventBg() {
   if (!next) return;
   if (Background* shown = layer(lastBgIndex)) shown->HideBg(false);
   next->ShowBg(true);
+  engine::Trace::emit(world(), "background_switched",
+                      {{"scene", sceneId()}, {"from", lastBgIndex}, {"to", curBgIndex}});  // trace
   lastBgIndex = curBgIndex;
 }
 
@@ -203,11 +213,32 @@ bool ItemsControl::IsTriggerEvent() {
       if (item->itemType == event.ctrlItemType && item->attribute == event.attribute) {
         isNeedDrag = false;
         curEventPoint = point.pos;
+        engine::Trace::emit(world(), "drop",
+                            {{"scene", sceneId()},
+                             {"resolved", true},
+                             {"point", &point - evenPoints.data()},
+                             {"event", &event - point.tiggerEvents.data()},
+                             {"x", dropped.x},
+                             {"y", dropped.y},
+                             {"attribute", memberName(item->attribute)}});  // trace
+        engine::Trace::emit(world(), "event_fired",
+                            {{"scene", sceneId()},
+                             {"point", &point - evenPoints.data()},
+                             {"event", &event - point.tiggerEvents.data()},
+                             {"isDeath", event.isDeath},
+                             {"attribute", memberName(event.attribute)},
+                             {"by", "drop"}});  // trace
         applyEvent(event);
         return true;
       }
     }
   }
+  engine::Trace::emit(world(), "drop",
+                      {{"scene", sceneId()},
+                       {"resolved", false},
+                       {"x", dropped.x},
+                       {"y", dropped.y},
+                       {"attribute", memberName(item->attribute)}});  // trace
   return false;
 }
 

@@ -34,7 +34,8 @@ class ShippedLayout : public ::testing::Test {
   }
   void press(const std::string& path) { world().find(path)->getComponent<engine::Button>()->click(); }
   void expectNoErrors() {
-    for (const auto& e : runner->log().captured()) EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
+    for (const auto& e : runner->log().captured())
+      EXPECT_NE(e.level, engine::LogLevel::Error) << e.text;
   }
 
   std::unique_ptr<engine::HeadlessRunner> runner;

@@ -1,0 +1,209 @@
+#include "app/headless_run.h"
+
+#include <fstream>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <variant>
+
+#include "app/demo.h"
+#include "app/script.h"
+#include "app/trace.h"
+#include "engine/backend/headless/headless_runner.h"
+#include "engine/core/prototype.h"
+#include "engine/io/data_folder.h"
+#include "engine/io/resources.h"
+#include "engine/render/camera.h"
+#include "engine/ui/button.h"
+#include "game/game_types.h"
+
+namespace app {
+
+engine::Vec2 screenPosition(const engine::World& world, const ScriptPosition& at) {
+  if (!at.world) return at.value;
+  const engine::Camera* camera = engine::Camera::main(world);
+  if (!camera) throw std::runtime_error("a world position needs a main camera, and the scene has none");
+  return camera->worldToScreen({at.value.x, at.value.y, 0});
+}
+
+namespace {
+
+// Carries out a script's commands in order; only `wait` lets frames pass.
+class ScriptRun {
+ public:
+  ScriptRun(engine::HeadlessRunner& runner, TraceWriter* trace) : runner_(runner), trace_(trace) {}
+
+  void run(const Script& script) {
+    for (const ScriptCommand& command : script.commands) {
+      file_ = &script.file;
+      line_ = command.line;
+      if (trace_) trace_->emit("script_command", {{"line", command.line}, {"command", command.text}});
+      std::visit([this](const auto& c) { apply(c); }, command.action);
+      poll();
+    }
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& message) const { throw ScriptError(*file_, line_, message); }
+  void poll() {
+    if (trace_) trace_->poll();
+  }
+
+  engine::Vec2 screen(const ScriptPosition& at) const {
+    try {
+      return screenPosition(runner_.world(), at);
+    } catch (const std::runtime_error& e) {
+      fail(e.what());
+    }
+  }
+
+  void apply(const PointerCommand& c) {
+    const engine::Vec2 p = screen(c.at);
+    switch (c.action) {
+      case PointerCommand::Action::Press:
+        runner_.mouseDown(p);
+        break;
+      case PointerCommand::Action::Move:
+        runner_.mouseMove(p);
+        break;
+      case PointerCommand::Action::Release:
+        runner_.mouseUp(p);
+        break;
+    }
+  }
+  void apply(const TouchCommand& c) { runner_.touch(c.finger, c.phase, screen(c.at)); }
+  void apply(const KeyCommand& c) {
+    if (c.down)
+      runner_.keyDown(c.key);
+    else
+      runner_.keyUp(c.key);
+  }
+  void apply(const TapCommand& c) {
+    engine::SceneObject* object = runner_.world().find(c.path);
+    if (!object) fail("tap: no active object at \"" + c.path + "\"");
+    engine::Button* button = object->getComponent<engine::Button>();
+    if (!button) fail("tap: the object at \"" + c.path + "\" has no Button");
+    runner_.world().guarded(*button, "click", [&] { button->click(); });
+  }
+  void apply(const WaitCommand& c) {
+    for (int i = 0; i < c.frames; ++i) {
+      runner_.step();
+      poll();
+    }
+  }
+
+  engine::HeadlessRunner& runner_;
+  TraceWriter* trace_;
+  const std::string* file_ = nullptr;
+  int line_ = 0;
+};
+
+}  // namespace
+
+int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) {
+  // Everything the user gave is checked before the world is made.
+  std::optional<Script> script;
+  if (o.script) {
+    try {
+      script = loadScript(*o.script);
+    } catch (const ScriptError& e) {
+      err << "mishap: " << e.what() << '\n';
+      return kExitBadInput;
+    }
+  }
+  std::ofstream traceFile;
+  std::ostream* traceOut = nullptr;
+  if (o.trace) {
+    if (*o.trace == "-") {
+      traceOut = &out;
+    } else {
+      traceFile.open(*o.trace, std::ios::binary | std::ios::trunc);
+      if (!traceFile) {
+        err << "mishap: --trace: cannot write " << *o.trace << '\n';
+        return kExitBadInput;
+      }
+      traceOut = &traceFile;
+    }
+  }
+  std::ostream& report = traceOut == &out ? err : out;
+
+  engine::WorldOptions options;
+  options.resourcesRoot = o.resources;
+  // The demo leaves the player's progress alone unless told where to keep its own.
+  if (!o.demo || o.dataDir) options.dataFolder = engine::resolveDataFolder(o.dataDir);
+  const std::uint64_t seed = o.seed ? *o.seed : std::random_device{}();
+  options.seed = seed;
+  options.logToStderr = o.logToStderr;
+  engine::HeadlessRunner runner(std::move(options));
+  game::registerGameTypes(runner.world().registry());
+
+  // The first scene is named by the user: a name that leads to no layout is theirs to fix, a broken layout
+  // the game's.
+  try {
+    engine::Resources::checkPath(o.scene);
+    runner.world().resources().load<engine::Prototype>("Scenes/" + o.scene);
+  } catch (const engine::ResourceError& e) {
+    err << "mishap: --scene: cannot load the scene \"" << o.scene << "\": " << e.what() << '\n';
+    return kExitBadInput;
+  } catch (const std::exception& e) {
+    err << "mishap: the scene \"" << o.scene << "\": " << e.what() << '\n';
+    return kExitFailure;
+  }
+
+  std::unique_ptr<TraceWriter> trace;
+  if (traceOut) {
+    trace = std::make_unique<TraceWriter>(*traceOut);
+    trace->attach(runner.world());
+    trace->emit("run_started", {{"scene", o.scene},
+                                {"seed", seed},
+                                {"resources", o.resources},
+                                {"mode", o.demo   ? "demo"
+                                         : script ? "script"
+                                                  : "frames"}});
+  }
+  const auto poll = [&] {
+    if (trace) trace->poll();
+  };
+
+  if (o.demo) {
+    DemoHooks hooks;
+    hooks.afterFrame = poll;
+    hooks.onLevel = [&](const LevelOutcome& level) {
+      report << level.text() << std::endl;  // line by line, for a reader that follows along
+      if (trace)
+        trace->emit(
+            "demo_level",
+            {{"level", level.level}, {"won", level.won}, {"reward", level.reward}, {"note", level.note}});
+    };
+    const auto outcomes = runDemo(runner, o.scene, hooks);
+    bool allWon = !outcomes.empty();
+    for (const auto& level : outcomes)
+      allWon = allWon && level.won;
+    if (outcomes.empty()) report << "the demo found no levels to play\n";
+    if (trace) trace->emit("run_ended", {{"frames", runner.world().clock().frameCount()}});
+    return allWon ? kExitOk : kExitFailure;
+  }
+
+  runner.world().loadScene(o.scene);
+  runner.step();
+  poll();
+  if (script) {
+    try {
+      ScriptRun(runner, trace.get()).run(*script);
+    } catch (const ScriptError& e) {
+      err << "mishap: " << e.what() << '\n';
+      return kExitBadInput;
+    }
+  } else {
+    for (int i = 1; i < o.frames; ++i) {
+      runner.step();
+      poll();
+    }
+  }
+  runner.log().info("ran {} frames headless in the scene \"{}\"", runner.world().clock().frameCount(),
+                    runner.world().sceneName());
+  if (trace) trace->emit("run_ended", {{"frames", runner.world().clock().frameCount()}});
+  return kExitOk;
+}
+
+}  // namespace app

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "app/script.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+// Exit codes of the command line.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;   // the game failed, or the demo lost a level
+inline constexpr int kExitBadInput = 2;  // a bad option or script
+
+struct HeadlessOptions {
+  std::string resources = "resources";
+  std::optional<std::string> dataDir;
+  std::optional<std::uint64_t> seed;  // unset: a random one, reported in the trace's "run_started"
+  std::string scene = "StartScene";
+  std::optional<std::string> script;
+  std::optional<std::string> trace;  // a file, or "-" for the standard output
+  int frames = 120;                  // without a script and without the demo
+  bool demo = false;
+  bool logToStderr = true;  // the log's lines also go to the trace, when there is one
+};
+
+// The screen pixel of a script position: as given, or a world position through the main camera as it is now.
+// Throws std::runtime_error when a world position meets a scene without a main camera.
+engine::Vec2 screenPosition(const engine::World& world, const ScriptPosition& at);
+
+// Runs the game without a window as the options say. Messages for the user go to `err`, the demo's level
+// lines to `out` (to `err` when the trace takes `out`). Returns the exit code.
+int runHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace app

@@ -1,0 +1,164 @@
+#include "app/trace.h"
+
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/world.h"
+#include "engine/io/log.h"
+#include "engine/io/preference_store.h"
+#include "engine/io/trace.h"
+#include "engine/platform/android_bridge.h"
+#include "engine/platform/publisher_sdk.h"
+#include "game/flow/game_manager.h"
+
+namespace app {
+
+namespace {
+
+std::string_view phaseName(game::GamePhase phase) {
+  switch (phase) {
+    case game::GamePhase::Prepare:
+      return "Prepare";
+    case game::GamePhase::Start:
+      return "Start";
+    case game::GamePhase::Play:
+      return "Play";
+    case game::GamePhase::GameOver:
+      return "GameOver";
+    case game::GamePhase::DoNothing:
+      return "DoNothing";
+  }
+  return "Unknown";
+}
+
+std::string_view soundKind(engine::AudioEvent::Kind kind) {
+  switch (kind) {
+    case engine::AudioEvent::Kind::Started:
+      return "sound_started";
+    case engine::AudioEvent::Kind::Stopped:
+      return "sound_stopped";
+    case engine::AudioEvent::Kind::Paused:
+      return "sound_paused";
+    case engine::AudioEvent::Kind::Resumed:
+      return "sound_resumed";
+  }
+  return "sound";
+}
+
+std::string_view levelName(engine::LogLevel level) {
+  switch (level) {
+    case engine::LogLevel::Info:
+      return "info";
+    case engine::LogLevel::Warning:
+      return "warning";
+    case engine::LogLevel::Error:
+      return "error";
+  }
+  return "info";
+}
+
+// The game's numbers are floats: written at float precision, 0.2f reads 0.2 rather than 0.20000000298023224.
+nlohmann::json shortFloat(const nlohmann::json& value) {
+  if (!value.is_number_float()) return value;
+  const double d = value.get<double>();
+  const float f = static_cast<float>(d);
+  if (!std::isfinite(f) || static_cast<double>(f) != d) return value;
+  return std::stod(fmt::format("{}", f));
+}
+
+void onLogLine(void* user, const engine::LogEntry& entry) {
+  static_cast<TraceWriter*>(user)->emit("log", {{"level", levelName(entry.level)}, {"text", entry.text}});
+}
+
+}  // namespace
+
+void TraceWriter::attach(engine::World& world) {
+  detach();
+  world_ = &world;
+  self_ = std::make_shared<TraceWriter*>(this);
+
+  // The engine trace is a world global that stays with the world; it reaches the writer only while attached.
+  std::weak_ptr<TraceWriter*> weak = self_;
+  auto sink = [weak](std::string_view kind, const nlohmann::json& fields) {
+    if (const auto self = weak.lock(); self && *self) (*self)->emit(kind, fields);
+  };
+  engine::Trace& trace = world.global<engine::Trace>([&] { return std::make_unique<engine::Trace>(sink); });
+  trace = engine::Trace(sink);
+
+  auto previousLoaded = world.onSceneLoaded;
+  world.onSceneLoaded = [this, previousLoaded](const std::string& scene) {
+    if (previousLoaded) previousLoaded(scene);
+    emit("scene_loaded", {{"scene", scene}});
+  };
+  world.log().setListener(&onLogLine, this);
+  world.prefs().onWrite = [this](std::string_view key) { emit("pref_written", {{"key", key}}); };
+  // Made now rather than by the first audio source, so that no start is missed.
+  engine::AudioSystem::of(world).onEvent = [this](const engine::AudioEvent& e) {
+    emit(soundKind(e.kind), {{"source", e.objectPath}, {"clip", e.clip}, {"oneShot", e.oneShot}});
+  };
+  engine::AndroidBridge::of(world).setHapticSink([this](int constant, float strength) {
+    emit("haptic", {{"constant", constant}, {"strength", strength}});
+  });
+  if (const auto* sdk = world.findGlobal<engine::PublisherSdk>()) sdkEvents_ = sdk->events().size();
+}
+
+void TraceWriter::detach() {
+  if (!world_) return;
+  engine::World& world = *world_;
+  *self_ = nullptr;
+  self_.reset();
+  world.onSceneLoaded = nullptr;
+  world.log().setListener(nullptr, nullptr);
+  world.prefs().onWrite = nullptr;
+  if (engine::AudioSystem* audio = engine::AudioSystem::find(world)) audio->onEvent = nullptr;
+  engine::AndroidBridge::of(world).setHapticSink({});
+  world_ = nullptr;
+}
+
+void TraceWriter::poll() {
+  if (!world_) return;
+  game::GameManager* manager = game::GameManager::instance.get();
+  if (manager != manager_.get()) {
+    // A new level (or none): its phase is reported from nothing.
+    manager_ = manager;
+    phase_ = -1;
+  }
+  if (manager && static_cast<int>(manager->gp) != phase_) {
+    nlohmann::json fields = {{"from", nullptr}, {"to", phaseName(manager->gp)}};
+    if (phase_ >= 0) fields["from"] = phaseName(static_cast<game::GamePhase>(phase_));
+    phase_ = static_cast<int>(manager->gp);
+    emit("phase_changed", fields);
+  }
+  if (const auto* sdk = world_->findGlobal<engine::PublisherSdk>()) {
+    const auto& events = sdk->events();
+    for (; sdkEvents_ < events.size(); ++sdkEvents_) {
+      nlohmann::json event = nlohmann::json::parse(events[sdkEvents_], nullptr, false);
+      if (!event.is_object()) event = {{"line", events[sdkEvents_]}};
+      emit("sdk_event", event);
+    }
+  }
+}
+
+void TraceWriter::emit(std::string_view kind, const nlohmann::json& fields) {
+  nlohmann::ordered_json line;
+  if (world_) {
+    line["frame"] = world_->clock().frameCount();
+    // Milliseconds are enough to line things up, and keep the numbers short.
+    line["time"] = std::round(world_->clock().time() * 1000) / 1000;
+  } else {
+    line["frame"] = 0;
+    line["time"] = 0.0;
+  }
+  line["kind"] = kind;
+  if (fields.is_object())
+    for (const auto& [key, value] : fields.items())
+      if (key != "frame" && key != "time" && key != "kind") line[key] = shortFloat(value);
+  out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  out_.flush();
+  ++lines_;
+}
+
+}  // namespace app

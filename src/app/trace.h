@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/handle.h"
+
+namespace engine {
+class World;
+}
+namespace game {
+class GameManager;
+}
+
+namespace app {
+
+// The trace of a headless run: one JSON object a line for every thing that happens, each with the frame,
+// the game time and the kind first. The kinds and their fields are listed in docs/automation.md.
+//
+// attach() listens to the world's services (scene loads, the log, preferences, sounds, haptic pulses) and
+// installs the engine trace that the game reports drops, events, background switches and results to;
+// poll() looks at what nothing reports (the game manager's phase, the publisher SDK's events) and is called
+// after every frame and every script command. The writer must be destroyed (or detached) before the world.
+class TraceWriter {
+ public:
+  explicit TraceWriter(std::ostream& out) : out_(out) {}
+  ~TraceWriter() { detach(); }
+  TraceWriter(const TraceWriter&) = delete;
+  TraceWriter& operator=(const TraceWriter&) = delete;
+
+  void attach(engine::World& world);
+  void detach();
+  void poll();
+  void emit(std::string_view kind, const nlohmann::json& fields = nlohmann::json::object());
+
+  std::uint64_t lines() const { return lines_; }
+
+ private:
+  std::ostream& out_;
+  engine::World* world_ = nullptr;
+  std::shared_ptr<TraceWriter*> self_;  // what the engine trace's sink reaches us through; null once detached
+  engine::Handle<game::GameManager> manager_;
+  int phase_ = -1;
+  std::size_t sdkEvents_ = 0;
+  std::uint64_t lines_ = 0;
+};
+
+}  // namespace app
