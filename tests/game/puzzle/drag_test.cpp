@@ -129,3 +129,14 @@ TEST_F(Drag, TheHintGlidesThreeTimesAndRestoresTheWeather) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Drag, ACueNamingNoSceneItemIsSkippedWithALogLine) {
+  control().curAnimaList = {{9, 0, 0}, {0, 0, 0}};
+  control().PlayAnimaList();
+  EXPECT_TRUE(runner->log().contains(engine::LogLevel::Error, "scene 1: animation cue 0 names scene item 9"));
+  EXPECT_TRUE(control().isInvoking("ShowResult")) << "the rest of the list plays and the result still comes";
+}
+
+}  // namespace
