@@ -10,6 +10,7 @@
 #include "app/script.h"
 #include "app/trace.h"
 #include "engine/backend/headless/headless_runner.h"
+#include "engine/backend/sdl/screenshot.h"
 #include "engine/core/prototype.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/resources.h"
@@ -202,6 +203,15 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
   }
   runner.log().info("ran {} frames headless in the scene \"{}\"", runner.world().clock().frameCount(),
                     runner.world().sceneName());
+  if (o.screenshot) {
+    // The last frame as the window would show it, drawn by the software renderer at the reference size.
+    const engine::Vec2 size = runner.world().screenSize();
+    if (!engine::screenshot(runner.world(), static_cast<int>(size.x), static_cast<int>(size.y),
+                            *o.screenshot)) {
+      err << "mishap: cannot write the screenshot " << *o.screenshot << '\n';
+      return kExitFailure;
+    }
+  }
   if (trace) trace->emit("run_ended", {{"frames", runner.world().clock().frameCount()}});
   return kExitOk;
 }

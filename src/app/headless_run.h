@@ -28,7 +28,9 @@ struct HeadlessOptions {
   std::optional<std::string> trace;  // a file, or "-" for the standard output
   int frames = 120;                  // without a script and without the demo
   bool demo = false;
-  bool logToStderr = true;  // the log's lines also go to the trace, when there is one
+  bool logToStderr = true;
+  std::optional<std::string> screenshot;  // a PNG of the last frame, after a frames or script run  // the
+                                          // log's lines also go to the trace, when there is one
 };
 
 // The screen pixel of a script position: as given, or a world position through the main camera as it is now.

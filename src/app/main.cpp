@@ -1,5 +1,6 @@
 // mishap: the command line. Plays the game, or checks the catalogues for level designers.
 
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -9,6 +10,9 @@
 
 #include "app/headless_run.h"
 #include "engine/backend/headless/headless_runner.h"
+#include "engine/backend/sdl/desktop.h"
+#include "engine/engine_types.h"
+#include "engine/io/data_folder.h"
 #include "engine/io/resources.h"
 #include "game/data/catalogue_check.h"
 #include "game/data/data_manager.h"
@@ -48,6 +52,19 @@ int validate(const std::string& resources) {
   return 1;
 }
 
+// The game in a window: the same world as headless, stepped by the desktop front end in real time.
+int playDesktop(const app::HeadlessOptions& o, const engine::DesktopOptions& window) {
+  engine::WorldOptions options;
+  options.resourcesRoot = o.resources;
+  options.dataFolder = engine::resolveDataFolder(o.dataDir);
+  options.seed = o.seed;
+  engine::World world(std::move(options));
+  engine::installEngine(world);
+  game::registerGameTypes(world.registry());
+  world.loadScene(o.scene);
+  return engine::runDesktop(world, window);  // closing the window ends the world, which saves the preferences
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,9 +78,25 @@ int main(int argc, char** argv) {
 
   app::HeadlessOptions play;
   bool headless = false;
-  app.add_flag("--headless", headless,
-               "Run without a window (for tests and automation); the desktop window is not built yet, so "
-               "the game always runs this way");
+  app.add_flag("--headless", headless, "Run without a window (for tests and automation)");
+  engine::DesktopOptions window;
+  std::string windowSize;
+  app.add_option("--window", windowSize,
+                 "Window size in pixels, WxH (default: a portrait window that fits the screen)")
+      ->check(CLI::Validator(
+          [](std::string& v) {
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') ||
+                w < 100 || h < 100 || w > 16384 || h > 16384)
+              return std::string("expected WxH, each from 100 to 16384, for example 540x960");
+            return std::string();
+          },
+          "WxH"));
+  app.add_flag("--fullscreen", window.fullscreen, "Start in fullscreen (F11 toggles it)");
+  app.add_option("--screenshot", play.screenshot,
+                 "With --headless: write the last frame, as the window shows it, to this PNG file");
+
   CLI::Option* scriptOption =
       app.add_option("--script", play.script,
                      "Input script to play, one command a line (docs/automation.md); the run ends after its "
@@ -99,9 +132,12 @@ int main(int argc, char** argv) {
   }
   try {
     if (*check) return validate(resources);
-    if (!headless) std::cerr << "mishap: the desktop window is not built yet; running headless instead\n";
     play.resources = resources;
-    return app::runHeadless(play, std::cout, std::cerr);
+    if (!windowSize.empty())
+      std::sscanf(windowSize.c_str(), "%dx%d", &window.windowWidth, &window.windowHeight);
+    const bool automated = play.script || play.demo || play.trace || play.screenshot;
+    if (headless || automated) return app::runHeadless(play, std::cout, std::cerr);
+    return playDesktop(play, window);
   } catch (const std::exception& e) {
     std::cerr << "mishap: " << e.what() << '\n';
     return app::kExitFailure;

@@ -1,0 +1,289 @@
+#include "engine/backend/sdl/desktop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/audio/audio_system.h"
+#include "engine/backend/sdl/audio_mixer.h"
+#include "engine/backend/sdl/drawer.h"
+#include "engine/backend/sdl/viewport.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kMaxFrameSeconds = 0.1f;
+constexpr int kAudioRate = 44100;
+
+Key offset(Key first, std::int32_t n) {
+  return static_cast<Key>(static_cast<int>(first) + n);
+}
+
+// The default window: portrait 9:16 at nine tenths of the display's usable height.
+SDL_Point defaultWindowSize() {
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return {540, 960};
+  const OutputRect fit = letterbox({usable.w * 0.9f, usable.h * 0.9f});
+  return {std::max(90, static_cast<int>(fit.width)), std::max(160, static_cast<int>(fit.height))};
+}
+
+class Desktop {
+ public:
+  Desktop(World& world, const DesktopOptions& options) : world_(world), options_(options) {}
+  ~Desktop() {
+    if (audio_) SDL_CloseAudioDevice(audio_);
+    mixer_.reset();
+    drawer_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (initialised_) SDL_Quit();
+  }
+
+  int run() {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      world_.log().error("desktop: SDL cannot start: {}", SDL_GetError());
+      return 1;
+    }
+    initialised_ = true;
+    SDL_Point size{options_.windowWidth, options_.windowHeight};
+    if (size.x <= 0 || size.y <= 0) size = defaultWindowSize();
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ =
+        SDL_CreateWindow("mishap", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    if (!window_) {
+      world_.log().error("desktop: no window: {}", SDL_GetError());
+      return 1;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) {
+      world_.log().info("desktop: no GPU renderer ({}); drawing in software", SDL_GetError());
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+      world_.log().error("desktop: no renderer: {}", SDL_GetError());
+      return 1;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    drawer_ = std::make_unique<Drawer>(renderer_);
+    openAudio();
+    world_.input().setTouchSupported(SDL_GetNumTouchDevices() > 0);
+
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (running_) {
+      fitScreen();
+      SDL_Event e;
+      while (SDL_PollEvent(&e))
+        handle(e);
+      if (!running_) break;
+      const Uint64 now = SDL_GetPerformanceCounter();
+      const float seconds = std::min(kMaxFrameSeconds, static_cast<float>((now - last) / frequency));
+      last = now;
+      world_.step(seconds);
+      publishAudio();
+      drawer_->draw(world_);
+      SDL_RenderPresent(renderer_);
+      if (!vsync_) {
+        const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
+        if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+      }
+    }
+    return 0;
+  }
+
+ private:
+  void openAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      world_.log().warning("desktop: no audio ({}); playing silently", SDL_GetError());
+      return;
+    }
+    mixer_ = std::make_unique<AudioMixer>(kAudioRate);
+    SDL_AudioSpec want{};
+    want.freq = kAudioRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 512;
+    want.userdata = mixer_.get();
+    want.callback = [](void* user, Uint8* stream, int bytes) {
+      static_cast<AudioMixer*>(user)->mix(reinterpret_cast<float*>(stream),
+                                          bytes / static_cast<int>(2 * sizeof(float)));
+    };
+    SDL_AudioSpec have{};
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!audio_) {
+      world_.log().warning("desktop: no audio device ({}); playing silently", SDL_GetError());
+      mixer_.reset();
+      return;
+    }
+    SDL_PauseAudioDevice(audio_, 0);
+  }
+
+  void publishAudio() {
+    if (!mixer_) return;
+    const AudioSystem* audio = AudioSystem::find(world_);
+    mixer_->publish(audio ? audio->voices() : std::vector<AudioVoice>{}, world_.clock().timeScale());
+  }
+
+  // The game's screen is the 9:16 picture inside the window, in output pixels (sharp on high-density
+  // displays).
+  void fitScreen() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const OutputRect v = letterbox({static_cast<float>(w), static_cast<float>(h)});
+    const Vec2 screen{std::round(v.width), std::round(v.height)};
+    if (screen.x >= 1 && screen.y >= 1 && !(screen == world_.screenSize())) world_.setScreenSize(screen);
+  }
+
+  Vec2 toScreen(float windowX, float windowY) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return windowToScreen({windowX, windowY}, {static_cast<float>(w), static_cast<float>(h)},
+                          world_.screenSize());
+  }
+
+  int fingerId(SDL_FingerID finger) {
+    auto it = fingers_.find(finger);
+    if (it != fingers_.end()) return it->second;
+    int id = 0;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; }))
+      ++id;
+    return fingers_[finger] = id;
+  }
+
+  void toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+
+  static int mouseButton(Uint8 button) {
+    switch (button) {
+      case SDL_BUTTON_LEFT:
+        return 0;
+      case SDL_BUTTON_RIGHT:
+        return 1;
+      case SDL_BUTTON_MIDDLE:
+        return 2;
+      default:
+        return -1;
+    }
+  }
+
+  void handle(const SDL_Event& e) {
+    Input& input = world_.input();
+    switch (e.type) {
+      case SDL_QUIT:
+        running_ = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) running_ = false;
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const bool down = e.type == SDL_KEYDOWN;
+        if (down && e.key.keysym.sym == SDLK_F11) toggleFullscreen();
+        const Key key = keyFromSdlKeycode(e.key.keysym.sym);
+        if (key != Key::Unknown) input.queueKey(key, down);
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        input.queueMouseMove(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        const int button = mouseButton(e.button.button);
+        if (button < 0) break;
+        input.queueMouseMove(toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        input.queueMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        const Vec2 at = toScreen(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
+        const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                                 : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                          : TouchPhase::Moved;
+        input.queueTouch(fingerId(e.tfinger.fingerId), phase, at);
+        if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  World& world_;
+  DesktopOptions options_;
+  bool initialised_ = false;
+  bool running_ = true;
+  bool vsync_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Drawer> drawer_;
+  std::unique_ptr<AudioMixer> mixer_;
+  SDL_AudioDeviceID audio_ = 0;
+  std::map<SDL_FingerID, int> fingers_;
+};
+
+}  // namespace
+
+Key keyFromSdlKeycode(std::int32_t k) {
+  if (k >= SDLK_a && k <= SDLK_z) return offset(Key::A, k - SDLK_a);
+  if (k >= SDLK_0 && k <= SDLK_9) return offset(Key::Num0, k - SDLK_0);
+  if (k >= SDLK_F1 && k <= SDLK_F12) return offset(Key::F1, k - SDLK_F1);
+  switch (k) {
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::Return;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      return Key::Escape;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_LSHIFT:
+      return Key::LeftShift;
+    case SDLK_RSHIFT:
+      return Key::RightShift;
+    case SDLK_LCTRL:
+      return Key::LeftControl;
+    case SDLK_RCTRL:
+      return Key::RightControl;
+    default:
+      return Key::Unknown;
+  }
+}
+
+int runDesktop(World& world, const DesktopOptions& options) {
+  Desktop desktop(world, options);
+  return desktop.run();
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#include "engine/backend/sdl/pixels.h"
+
+#include <cairo.h>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+std::uint32_t channel(std::uint32_t argb, int shift) {
+  return (argb >> shift) & 0xffu;
+}
+}  // namespace
+
+std::uint32_t unpremultiply(std::uint32_t p) {
+  const std::uint32_t a = p >> 24;
+  if (a == 255) return p;
+  if (a == 0) return 0;
+  std::uint32_t out = a << 24;
+  for (int shift : {16, 8, 0})
+    out |= std::min(255u, (channel(p, shift) * 255 + a / 2) / a) << shift;
+  return out;
+}
+
+std::uint32_t premultiply(std::uint32_t p) {
+  const std::uint32_t a = p >> 24;
+  if (a == 255) return p;
+  std::uint32_t out = a << 24;
+  for (int shift : {16, 8, 0})
+    out |= ((channel(p, shift) * a + 127) / 255) << shift;
+  return out;
+}
+
+std::optional<Pixels> readPng(const std::string& path) {
+  cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+  std::optional<Pixels> out;
+  if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS) {
+    const int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
+    // Painted onto ARGB32 so that every kind of PNG (grey, without alpha) ends in one layout.
+    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(argb);
+    cairo_set_source_surface(cr, png, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(argb);
+    const unsigned char* data = cairo_image_surface_get_data(argb);
+    const int stride = cairo_image_surface_get_stride(argb);
+    if (data) {
+      Pixels p{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h))};
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          std::uint32_t word;
+          std::memcpy(&word, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, 4);
+          p.argb[static_cast<std::size_t>(y * w + x)] = unpremultiply(word);
+        }
+      out = std::move(p);
+    }
+    cairo_surface_destroy(argb);
+  }
+  cairo_surface_destroy(png);
+  return out;
+}
+
+bool writePng(const Pixels& pixels, const std::string& path) {
+  if (pixels.width <= 0 || pixels.height <= 0) return false;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels.width, pixels.height);
+  bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  if (ok) {
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < pixels.height; ++y)
+      for (int x = 0; x < pixels.width; ++x) {
+        const std::uint32_t word = premultiply(pixels.at(x, y));
+        std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, &word, 4);
+      }
+    cairo_surface_mark_dirty(surface);
+    ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  }
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A picture in memory: 0xAARRGGBB words with straight (not premultiplied) alpha, rows from the top.
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> argb;
+
+  std::uint32_t at(int x, int y) const { return argb[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// Between premultiplied words (cairo's) and straight ones (SDL's).
+std::uint32_t unpremultiply(std::uint32_t argb);
+std::uint32_t premultiply(std::uint32_t argb);
+
+// PNG files through cairo; nothing (or false) when the file cannot be read (or written).
+std::optional<Pixels> readPng(const std::string& path);
+bool writePng(const Pixels& pixels, const std::string& path);
+
+}  // namespace engine
