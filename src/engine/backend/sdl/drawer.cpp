@@ -44,26 +44,32 @@ Uint8 to8(float v) {
 }
 
 // A texture from a cairo image surface (premultiplied ARGB), made straight-alpha for SDL.
+SDL_Texture* textureFromPixels(SDL_Renderer* renderer, const Pixels& image) {
+  if (image.width <= 0 || image.height <= 0) return nullptr;
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                           image.width, image.height);
+  if (!texture) return nullptr;
+  SDL_UpdateTexture(texture, nullptr, image.argb.data(), image.width * 4);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return texture;
+}
+
+// Cairo's pixels are premultiplied; SDL blends straight alpha.
 SDL_Texture* textureFromCairo(SDL_Renderer* renderer, cairo_surface_t* surface) {
   cairo_surface_flush(surface);
   const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
   if (!data || w <= 0 || h <= 0) return nullptr;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  Pixels image{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h))};
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       std::uint32_t p;
       std::memcpy(&p, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, 4);
-      pixels[static_cast<std::size_t>(y * w + x)] = unpremultiply(p);
+      image.argb[static_cast<std::size_t>(y * w + x)] = unpremultiply(p);
     }
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-  if (!texture) return nullptr;
-  SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  return texture;
+  return textureFromPixels(renderer, image);
 }
 
 void modulate(SDL_Texture* texture, Color c, float alpha) {
@@ -190,21 +196,8 @@ struct Drawer::Impl {
   }
 
   SDL_Texture* readPng(const Source& s) {
-    cairo_surface_t* png = cairo_image_surface_create_from_png(s.file.c_str());
-    SDL_Texture* texture = nullptr;
-    if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS) {
-      // Painted onto ARGB32 so that every PNG kind (grey, no alpha) ends in one layout.
-      const int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
-      cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-      cairo_t* cr = cairo_create(argb);
-      cairo_set_source_surface(cr, png, 0, 0);
-      cairo_paint(cr);
-      cairo_destroy(cr);
-      texture = textureFromCairo(renderer, argb);
-      cairo_surface_destroy(argb);
-    }
-    cairo_surface_destroy(png);
-    return texture;
+    const std::optional<Pixels> image = engine::readPng(s.file);
+    return image ? textureFromPixels(renderer, *image) : nullptr;
   }
 
   TTF_Font* font(World& world, int size) {
