@@ -287,6 +287,25 @@ bool copyMatches(const engine::SceneObject& copy, const std::vector<RigNode>& ri
          target->getComponent<BenchLink>() && copy.getComponentsInChildren<BenchBody>().size() == rig.size();
 }
 
+// Times making one tree per iteration, the same way for a copy and its baseline: only the making is timed;
+// every kCopiesPerFlush trees the timer pauses while they are destroyed and freed.
+template <class Make>
+void timeTrees(benchmark::State& state, engine::World& world, engine::SceneObject& holder,
+               std::size_t treeSize, Make make) {
+  int pending = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(make());
+    if (++pending == kCopiesPerFlush) {
+      state.PauseTiming();
+      freeCopies(world, holder);
+      pending = 0;
+      state.ResumeTiming();
+    }
+  }
+  freeCopies(world, holder);
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(treeSize));
+}
+
 void BM_CopyTemplate(benchmark::State& state) {
   const auto rig = makeRig(static_cast<int>(state.range(0)));
   auto world = makeWorld();
@@ -296,18 +315,7 @@ void BM_CopyTemplate(benchmark::State& state) {
   if (!copyMatches(world->instantiate(*prototype, &holder), rig)) state.SkipWithError("the copy is wrong");
   freeCopies(*world, holder);
 
-  int pending = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(&world->instantiate(*prototype, &holder));
-    if (++pending == kCopiesPerFlush) {
-      state.PauseTiming();
-      freeCopies(*world, holder);
-      pending = 0;
-      state.ResumeTiming();
-    }
-  }
-  freeCopies(*world, holder);
-  state.SetItemsProcessed(state.iterations() * static_cast<long>(rig.size()));
+  timeTrees(state, *world, holder, rig.size(), [&] { return &world->instantiate(*prototype, &holder); });
 }
 BENCHMARK(BM_CopyTemplate)->Arg(50)->Unit(benchmark::kMicrosecond);
 
@@ -347,18 +355,8 @@ void BM_Baseline_BuildSameTreeByHand(benchmark::State& state) {
     state.SkipWithError("the build is wrong");
   freeCopies(*world, holder);
 
-  int pending = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(&buildByHand(*world, rig, holder, made, links));
-    if (++pending == kCopiesPerFlush) {
-      state.PauseTiming();
-      freeCopies(*world, holder);
-      pending = 0;
-      state.ResumeTiming();
-    }
-  }
-  freeCopies(*world, holder);
-  state.SetItemsProcessed(state.iterations() * static_cast<long>(rig.size()));
+  timeTrees(state, *world, holder, rig.size(),
+            [&] { return &buildByHand(*world, rig, holder, made, links); });
 }
 BENCHMARK(BM_Baseline_BuildSameTreeByHand)->Arg(50)->Unit(benchmark::kMicrosecond);
 
