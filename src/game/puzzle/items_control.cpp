@@ -18,6 +18,7 @@
 #include "game/audio/audio_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/hud/play_ui.h"
+#include "game/puzzle/attribute_choice.h"
 #include "game/puzzle/game_scene.h"
 #include "game/puzzle/generator.h"
 #include "game/puzzle/item_attribute.h"
@@ -40,13 +41,7 @@ void ItemsControl::SetEventPoint(const std::vector<EventPoint>& data) {
     }
   }
 
-  std::vector<AttributeType> choices;
-  for (const EventPoint& point : evenPoints)
-    for (const auto& event : point.tiggerEvents)
-      if (event.ctrlItemType == ItemType::Cloud &&
-          std::find(choices.begin(), choices.end(), event.attribute) == choices.end())
-        choices.push_back(event.attribute);
-  CreateChooseBtns(choices);
+  CreateChooseBtns(cloudChoices(evenPoints));
 }
 
 void ItemsControl::SetBgData(const std::vector<engine::Handle<Background>>& data) {
@@ -55,10 +50,10 @@ void ItemsControl::SetBgData(const std::vector<engine::Handle<Background>>& data
 }
 
 void ItemsControl::CreateChooseBtns(const std::vector<AttributeType>& attributeList) {
-  if (attributeList.size() < 2) return;
+  if (attributeList.size() < kFewestChoiceButtons) return;
   engine::SceneObject& parent = *GameManager::instance->playUI->chooseBtnParent;
   for (AttributeType attribute : attributeList) {
-    const std::string path = "UI/" + std::string(memberName(attribute)) + "Btn";
+    const std::string path = attributeButtonPath(attribute);
     engine::SceneObject* button = nullptr;
     try {
       button = &world().instantiate(path);

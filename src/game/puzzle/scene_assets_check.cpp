@@ -9,6 +9,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/render/sprite.h"
+#include "game/puzzle/attribute_choice.h"
 
 namespace game {
 
@@ -44,15 +45,10 @@ class Checker {
       resource<engine::AudioClip>(fmt::format("audioNames[{}]", i), "Audio/" + s.audioNames[i], "sound clip");
 
     // The attribute buttons of a cloud scene, and the hint picture of a scene without a control item.
-    std::vector<AttributeType> choices;
-    for (const auto& point : s.eventPoints)
-      for (const auto& event : point.tiggerEvents)
-        if (event.ctrlItemType == ItemType::Cloud &&
-            std::find(choices.begin(), choices.end(), event.attribute) == choices.end())
-          choices.push_back(event.attribute);
-    if (choices.size() >= 2)
+    const std::vector<AttributeType> choices = cloudChoices(s.eventPoints);
+    if (choices.size() >= kFewestChoiceButtons)
       for (AttributeType a : choices)
-        templateAt("eventPoints", "UI/" + std::string(memberName(a)) + "Btn");
+        templateAt("eventPoints", attributeButtonPath(a));
     if (s.controlItems.empty()) {
       const auto& a = s.answer;
       if (a.eventPointIndex >= 0 && a.eventPointIndex < static_cast<int>(s.eventPoints.size())) {
