@@ -176,8 +176,15 @@ SceneObject* World::find(std::string_view nameOrPath) const {
 }
 
 SceneObject* World::findWithTag(std::string_view tag) const {
-  const auto all = findAllWithTag(tag);
-  return all.empty() ? nullptr : all.front();
+  SceneObject* found = nullptr;
+  for (const auto& r : roots_) {
+    r->visit(false, [&](const SceneObject& o) {
+      if (o.tag() == tag) found = const_cast<SceneObject*>(&o);
+      return found == nullptr;  // stop at the first
+    });
+    if (found) return found;
+  }
+  return nullptr;
 }
 
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
