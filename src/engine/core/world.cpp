@@ -153,6 +153,19 @@ SceneObject& World::instantiate(const Prototype& prototype, SceneObject* parent)
   return first;
 }
 
+template <class Match>
+SceneObject* World::findFirstActive(Match match) const {
+  SceneObject* found = nullptr;
+  for (const auto& r : roots_) {
+    r->visit(false, [&](const SceneObject& o) {
+      if (match(o)) found = const_cast<SceneObject*>(&o);
+      return found == nullptr;  // stop at the first
+    });
+    if (found) return found;
+  }
+  return nullptr;
+}
+
 SceneObject* World::find(std::string_view nameOrPath) const {
   if (nameOrPath.find('/') != std::string_view::npos) {
     const std::size_t slash = nameOrPath.find('/');
@@ -164,27 +177,11 @@ SceneObject* World::find(std::string_view nameOrPath) const {
     }
     return nullptr;
   }
-  SceneObject* found = nullptr;
-  for (const auto& r : roots_) {
-    r->visit(false, [&](const SceneObject& o) {
-      if (o.name() == nameOrPath) found = const_cast<SceneObject*>(&o);
-      return found == nullptr;
-    });
-    if (found) return found;
-  }
-  return nullptr;
+  return findFirstActive([&](const SceneObject& o) { return o.name() == nameOrPath; });
 }
 
 SceneObject* World::findWithTag(std::string_view tag) const {
-  SceneObject* found = nullptr;
-  for (const auto& r : roots_) {
-    r->visit(false, [&](const SceneObject& o) {
-      if (o.tag() == tag) found = const_cast<SceneObject*>(&o);
-      return found == nullptr;  // stop at the first
-    });
-    if (found) return found;
-  }
-  return nullptr;
+  return findFirstActive([&](const SceneObject& o) { return o.tag() == tag; });
 }
 
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {

@@ -147,6 +147,9 @@ class World {
   void forEachLive(Callback callback);
   template <class Callback>
   void forEachSystem(Callback callback);
+  // The first object active in the hierarchy, depth first over the roots, that matches.
+  template <class Match>
+  SceneObject* findFirstActive(Match match) const;
   void flushDestruction();
   void destroyNow(SceneObject& object);
   void destroyNow(Component& c);
