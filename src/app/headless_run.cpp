@@ -86,6 +86,11 @@ class ScriptRun {
     if (!button) fail("tap: the object at \"" + c.path + "\" has no Button");
     runner_.world().guarded(*button, "click", [&] { button->click(); });
   }
+  void apply(const ScreenshotCommand& c) {
+    const engine::Vec2 size = runner_.world().screenSize();
+    if (!engine::screenshot(runner_.world(), static_cast<int>(size.x), static_cast<int>(size.y), c.file))
+      fail("screenshot: cannot write \"" + c.file + "\"");
+  }
   void apply(const WaitCommand& c) {
     for (int i = 0; i < c.frames; ++i) {
       runner_.step();

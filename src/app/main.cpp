@@ -95,16 +95,20 @@ int main(int argc, char** argv) {
           "WxH"));
   app.add_flag("--fullscreen", window.fullscreen, "Start in fullscreen (F11 toggles it)");
   app.add_option("--screenshot", play.screenshot,
-                 "With --headless: write the last frame, as the window shows it, to this PNG file");
+                 "Write the last frame, drawn by the software renderer as the window shows it, to this PNG "
+                 "file: at 1080x1920 with --headless, at the window's size when the window closes");
 
   CLI::Option* scriptOption =
       app.add_option("--script", play.script,
                      "Input script to play, one command a line (docs/automation.md); the run ends after its "
                      "last command")
           ->check(CLI::ExistingFile);
-  app.add_option("--frames", play.frames, "Frames to run, at 1/60 s each, when there is no script or demo")
-      ->check(CLI::Range(1, 10'000'000))
-      ->capture_default_str();
+  CLI::Option* framesOption =
+      app.add_option("--frames", play.frames,
+                     "Frames to run, at 1/60 s each, when there is no script or demo; in a window: close it "
+                     "after this many frames (default: when the player closes it)")
+          ->check(CLI::Range(1, 10'000'000))
+          ->capture_default_str();
   app.add_option("--scene", play.scene, "The first scene to load")->capture_default_str();
   app.add_option("--trace", play.trace,
                  "Write what happens to this file as JSON lines (docs/automation.md); - for the standard "
@@ -135,8 +139,11 @@ int main(int argc, char** argv) {
     play.resources = resources;
     if (!windowSize.empty())
       std::sscanf(windowSize.c_str(), "%dx%d", &window.windowWidth, &window.windowHeight);
-    const bool automated = play.script || play.demo || play.trace || play.screenshot;
+    if (framesOption->count() > 0) window.maxFrames = play.frames;
+    window.icon = "Sprite/app_icon";
+    const bool automated = play.script || play.demo || play.trace;
     if (headless || automated) return app::runHeadless(play, std::cout, std::cerr);
+    if (play.screenshot) window.screenshot = *play.screenshot;
     return playDesktop(play, window);
   } catch (const std::exception& e) {
     std::cerr << "mishap: " << e.what() << '\n';

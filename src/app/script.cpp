@@ -160,8 +160,14 @@ class Parser {
       return TapCommand{std::string(line.rest)};
     }
     if (name == "wait") return wait(w);
-    fail(fmt::format(
-        "unknown command \"{}\" (the commands are press, move, release, touch, key, tap and wait)", name));
+    if (name == "screenshot") {
+      if (line.rest.empty()) fail("expected `screenshot FILE`, the PNG file to write");
+      return ScreenshotCommand{std::string(line.rest)};
+    }
+    fail(
+        fmt::format("unknown command \"{}\" (the commands are press, move, release, touch, key, tap, wait "
+                    "and screenshot)",
+                    name));
   }
 
  private:

@@ -64,13 +64,20 @@ struct TapCommand {
   friend bool operator==(const TapCommand&, const TapCommand&) = default;
 };
 
+struct ScreenshotCommand {
+  std::string file;  // a PNG, relative to the working folder
+
+  friend bool operator==(const ScreenshotCommand&, const ScreenshotCommand&) = default;
+};
+
 struct WaitCommand {
   int frames = 0;  // `wait 0.5` is rounded to whole frames of 1/60 s when read
 
   friend bool operator==(const WaitCommand&, const WaitCommand&) = default;
 };
 
-using ScriptAction = std::variant<PointerCommand, TouchCommand, KeyCommand, TapCommand, WaitCommand>;
+using ScriptAction =
+    std::variant<PointerCommand, TouchCommand, KeyCommand, TapCommand, WaitCommand, ScreenshotCommand>;
 
 struct ScriptCommand {
   int line = 0;      // 1-based

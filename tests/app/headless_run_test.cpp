@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/backend/headless/headless_runner.h"
+#include "engine/backend/sdl/pixels.h"
 #include "engine/io/log.h"
 #include "engine/io/preference_store.h"
 #include "engine/render/camera.h"
@@ -137,7 +138,9 @@ TEST(ScriptedRun, InputProblemsEndTheRunWithCodeTwo) {
   for (const Case& c :
        {Case{"wait 1f\ntap Canvas/Nowhere\n", "s.txt:2: tap: no active object at \"Canvas/Nowhere\""},
         Case{"tap Canvas/Prepare\n", "s.txt:1: tap: the object at \"Canvas/Prepare\" has no Button"},
-        Case{"wait 1f\n\nwait 2 f\n", "s.txt:3: expected `wait SECONDS` or `wait FRAMESf`"}}) {
+        Case{"wait 1f\n\nwait 2 f\n", "s.txt:3: expected `wait SECONDS` or `wait FRAMESf`"},
+        Case{"screenshot " + scratch.path("no-such-folder/a.png").string() + "\n",
+             "s.txt:1: screenshot: cannot write"}}) {
     app::HeadlessOptions o = playScene(scratch);
     o.trace.reset();
     o.script = scratch.write("s.txt", c.script);
@@ -153,6 +156,22 @@ TEST(ScriptedRun, InputProblemsEndTheRunWithCodeTwo) {
   o.scene = "../../etc";
   EXPECT_EQ(run(o).code, app::kExitBadInput);
   EXPECT_THAT(run(o).err, HasSubstr("--scene: cannot load the scene \"../../etc\": ../../etc: refused"));
+}
+
+TEST(ScriptedRun, ScreenshotsAreTheFramesAsTheyStandAtTheirLines) {
+  Scratch scratch;
+  app::HeadlessOptions o = playScene(scratch);
+  o.trace.reset();
+  const std::string first = scratch.path("first.png").string(), later = scratch.path("later.png").string();
+  o.script = scratch.write("s.txt", "screenshot " + first + "\nwait 1\nscreenshot " + later + "\n");
+  const Outcome r = run(o);
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (const std::string& file : {first, later}) {
+    const auto picture = engine::readPng(file);
+    ASSERT_TRUE(picture) << file;
+    EXPECT_EQ(picture->width, 1080);
+    EXPECT_EQ(picture->height, 1920);
+  }
 }
 
 TEST(FramesRun, RunsTheFramesAndWritesTheTraceFile) {

@@ -8,6 +8,7 @@
 
 using app::KeyCommand;
 using app::PointerCommand;
+using app::ScreenshotCommand;
 using app::ScriptAction;
 using app::ScriptError;
 using app::TapCommand;
@@ -51,7 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         Good{"tap Main Camera/Lens  # names may hold spaces", TapCommand{"Main Camera/Lens"}},
         Good{"tap Canvas/Item#2", TapCommand{"Canvas/Item#2"}}, Good{"wait 30f", WaitCommand{30}},
         Good{"wait 0f", WaitCommand{0}}, Good{"wait 1", WaitCommand{60}}, Good{"wait 0.5", WaitCommand{30}},
-        Good{"wait 0.001", WaitCommand{1}}, Good{"wait 0", WaitCommand{0}}));
+        Good{"wait 0.001", WaitCommand{1}}, Good{"wait 0", WaitCommand{0}},
+        Good{"screenshot shots/start panel.png  # the rest of the line",
+             ScreenshotCommand{"shots/start panel.png"}}));
 
 struct Bad {
   const char* line;
@@ -91,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"key press A", "expected `key down NAME` or `key up NAME`"},
         Bad{"key down", "expected `key down NAME`"}, Bad{"key down Hyper", "unknown key \"Hyper\""},
         Bad{"tap", "expected `tap PATH`"}, Bad{"tap   # nothing but a comment", "expected `tap PATH`"},
+        Bad{"screenshot", "expected `screenshot FILE`"},
         Bad{"wait", "expected `wait SECONDS` or `wait FRAMESf`"}, Bad{"wait 1 2", "expected `wait SECONDS`"},
         Bad{"wait -1", "\"-1\" is not a number of seconds"},
         Bad{"wait soon", "\"soon\" is not a number of seconds"},

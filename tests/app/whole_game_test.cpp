@@ -23,11 +23,11 @@ TEST(WholeGame, TwoLaunchesKeepTheProgressAndRenewTheLaunch) {
   o.seed = 3;
   o.trace = "-";
   o.logToStderr = false;
-  // Level 1: drag the sun from (-3.5, 8) onto the snowman's point at (-1.5, -5.5); the event takes 2.5 s.
+  // Level 1: drag the sun from (-3.5, 4.5) onto the snowman's point at (-1.5, -5.5); the event takes 2.5 s.
   o.script = scratch.write("first.txt", R"(wait 3f
 tap Canvas/Prepare/Start
 wait 2f
-press world -3.5 8
+press world -3.5 4.5
 wait 1f
 move world -2.5 0
 wait 1f

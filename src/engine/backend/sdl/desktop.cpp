@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <SDL.h>
@@ -11,8 +12,12 @@
 #include "engine/audio/audio_system.h"
 #include "engine/backend/sdl/audio_mixer.h"
 #include "engine/backend/sdl/drawer.h"
+#include "engine/backend/sdl/pixels.h"
+#include "engine/backend/sdl/screenshot.h"
 #include "engine/backend/sdl/viewport.h"
 #include "engine/core/world.h"
+#include "engine/io/resources.h"
+#include "engine/platform/android_bridge.h"
 
 namespace engine {
 
@@ -20,6 +25,8 @@ namespace {
 
 constexpr float kMaxFrameSeconds = 0.1f;
 constexpr int kAudioRate = 44100;
+constexpr int kIconSide = 64;
+constexpr Uint32 kPulseMilliseconds = 40;
 
 Key offset(Key first, std::int32_t n) {
   return static_cast<Key>(static_cast<int>(first) + n);
@@ -37,6 +44,10 @@ class Desktop {
  public:
   Desktop(World& world, const DesktopOptions& options) : world_(world), options_(options) {}
   ~Desktop() {
+    if (haptic_) {
+      AndroidBridge::of(world_).setHapticSink({});  // the world outlives the device
+      SDL_HapticClose(haptic_);
+    }
     if (audio_) SDL_CloseAudioDevice(audio_);
     mixer_.reset();
     drawer_.reset();
@@ -57,12 +68,13 @@ class Desktop {
     if (size.x <= 0 || size.y <= 0) size = defaultWindowSize();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ =
-        SDL_CreateWindow("mishap", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                               size.y, flags);
     if (!window_) {
       world_.log().error("desktop: no window: {}", SDL_GetError());
       return 1;
     }
+    setIcon();
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) {
       world_.log().info("desktop: no GPU renderer ({}); drawing in software", SDL_GetError());
@@ -77,6 +89,7 @@ class Desktop {
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     drawer_ = std::make_unique<Drawer>(renderer_);
     openAudio();
+    openHaptics();
     world_.input().setTouchSupported(SDL_GetNumTouchDevices() > 0);
 
     Uint64 last = SDL_GetPerformanceCounter();
@@ -94,10 +107,19 @@ class Desktop {
       publishAudio();
       drawer_->draw(world_);
       SDL_RenderPresent(renderer_);
+      if (++frames_ == 1)
+        world_.log().info("desktop: first frame shown, {} x {} ({})", world_.screenSize().x,
+                          world_.screenSize().y, info.name ? info.name : "?");
+      if (options_.maxFrames > 0 && frames_ >= options_.maxFrames) break;
       if (!vsync_) {
         const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
         if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
       }
+    }
+    if (!options_.screenshot.empty()) {
+      int w = 0, h = 0;
+      SDL_GetRendererOutputSize(renderer_, &w, &h);
+      if (!screenshot(world_, w, h, options_.screenshot)) return 1;
     }
     return 0;
   }
@@ -127,6 +149,46 @@ class Desktop {
       return;
     }
     SDL_PauseAudioDevice(audio_, 0);
+  }
+
+  void setIcon() {
+    if (options_.icon.empty()) return;
+    std::optional<Pixels> picture;
+    try {
+      if (auto svg = world_.resources().find(options_.icon, {".svg"}))
+        picture = readSvg(svg->string(), kIconSide, kIconSide);
+      else if (auto png = world_.resources().find(options_.icon, {".png"}))
+        picture = readPng(png->string());
+    } catch (const std::exception& e) {
+      world_.log().warning("desktop: the window icon {}: {}", options_.icon, e.what());
+      return;
+    }
+    if (!picture) {
+      world_.log().warning("desktop: the window icon {} cannot be read", options_.icon);
+      return;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(picture->argb.data(), picture->width, picture->height, 32,
+                                           picture->width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface);  // SDL keeps its own copy
+    SDL_FreeSurface(surface);
+  }
+
+  // Pulses go to the first haptic device that can rumble; without one the bridge keeps recording them.
+  void openHaptics() {
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0 || SDL_NumHaptics() < 1) return;
+    haptic_ = SDL_HapticOpen(0);
+    if (!haptic_) return;
+    if (SDL_HapticRumbleInit(haptic_) != 0) {
+      SDL_HapticClose(haptic_);
+      haptic_ = nullptr;
+      return;
+    }
+    world_.log().info("desktop: haptic pulses play on {}", SDL_HapticName(0) ? SDL_HapticName(0) : "?");
+    SDL_Haptic* haptic = haptic_;
+    AndroidBridge::of(world_).setHapticSink(
+        [haptic](int, float strength) { SDL_HapticRumblePlay(haptic, strength, kPulseMilliseconds); });
   }
 
   void publishAudio() {
@@ -238,6 +300,8 @@ class Desktop {
   std::unique_ptr<Drawer> drawer_;
   std::unique_ptr<AudioMixer> mixer_;
   SDL_AudioDeviceID audio_ = 0;
+  SDL_Haptic* haptic_ = nullptr;
+  int frames_ = 0;
   std::map<SDL_FingerID, int> fingers_;
 };
 

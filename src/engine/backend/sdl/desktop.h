@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/input/input.h"
 
@@ -12,12 +13,18 @@ struct DesktopOptions {
   int windowWidth = 0;   // window pixels; 0 (either side): the largest portrait 9:16 window that fits
   int windowHeight = 0;  // the screen comfortably
   bool fullscreen = false;
+  std::string title = "mishap";
+  std::string icon;   // a picture under the resources (SVG or PNG, no extension); empty: the system's own
+  int maxFrames = 0;  // above 0: close the window after drawing this many frames (automation, timing)
+  std::string
+      screenshot;  // a PNG file: when the window closes, its last frame drawn by the software renderer
 };
 
 // Runs a world in a desktop window until the window is closed: the player's mouse, touches and keys go to the
 // world's input (in the game's screen pixels, the bars taken away), frames are stepped by the real time they
 // took (at most 0.1 s each), drawn and shown; the voices of the world's audio system play on the default
-// audio device (silently, with one log line, when there is none). F11 switches between window and full
+// audio device (silently, with one log line, when there is none); haptic pulses of the Android bridge play
+// on the first haptic device, when there is one. F11 switches between window and full
 // screen. The world's screen size follows the window: the 9:16 picture inside it, in output pixels.
 // Returns 0, or 1 when no window could be opened (logged). The caller then saves by destroying the world.
 int runDesktop(World& world, const DesktopOptions& options = {});

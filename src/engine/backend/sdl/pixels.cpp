@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <cstring>
+#include <librsvg/rsvg.h>
 
 namespace engine {
 
@@ -30,6 +31,45 @@ std::uint32_t premultiply(std::uint32_t p) {
   return out;
 }
 
+namespace {
+// The words of a cairo ARGB32 surface (premultiplied), made straight.
+Pixels fromCairo(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  if (!data) return {};
+  Pixels p{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h))};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t word;
+      std::memcpy(&word, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, 4);
+      p.argb[static_cast<std::size_t>(y * w + x)] = unpremultiply(word);
+    }
+  return p;
+}
+}  // namespace
+
+std::optional<Pixels> readSvg(const std::string& path, int width, int height) {
+  if (width <= 0 || height <= 0) return std::nullopt;
+  GError* error = nullptr;
+  RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
+  if (error) g_error_free(error);
+  if (!handle) return std::nullopt;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(surface);
+  const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+  error = nullptr;
+  std::optional<Pixels> out;
+  if (rsvg_handle_render_document(handle, cr, &viewport, &error)) out = fromCairo(surface);
+  if (error) g_error_free(error);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  g_object_unref(handle);
+  if (out && out->argb.empty()) out.reset();
+  return out;
+}
+
 std::optional<Pixels> readPng(const std::string& path) {
   cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
   std::optional<Pixels> out;
@@ -41,19 +81,8 @@ std::optional<Pixels> readPng(const std::string& path) {
     cairo_set_source_surface(cr, png, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
-    cairo_surface_flush(argb);
-    const unsigned char* data = cairo_image_surface_get_data(argb);
-    const int stride = cairo_image_surface_get_stride(argb);
-    if (data) {
-      Pixels p{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h))};
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-          std::uint32_t word;
-          std::memcpy(&word, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, 4);
-          p.argb[static_cast<std::size_t>(y * w + x)] = unpremultiply(word);
-        }
-      out = std::move(p);
-    }
+    Pixels p = fromCairo(argb);
+    if (!p.argb.empty()) out = std::move(p);
     cairo_surface_destroy(argb);
   }
   cairo_surface_destroy(png);

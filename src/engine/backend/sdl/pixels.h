@@ -23,4 +23,7 @@ std::uint32_t premultiply(std::uint32_t argb);
 std::optional<Pixels> readPng(const std::string& path);
 bool writePng(const Pixels& pixels, const std::string& path);
 
+// An SVG file rasterised at width x height through librsvg; nothing when it cannot be read or drawn.
+std::optional<Pixels> readSvg(const std::string& path, int width, int height);
+
 }  // namespace engine
