@@ -46,8 +46,12 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 exec 3>&-
 export DISPLAY=":$(head -n1 "$work/display")"
 
-# 3. The game in a window as large as the screen, drawn by the software renderer as the screenshots are.
-SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "$mishap" --resources "$resources" --data-dir "$work/data" \
+# 3. The game in a window as large as the screen, drawn by the software renderer as the screenshots are,
+# its sound written to a file.
+# Under LeakSanitizer the window's process is not checked for leaks: the system's X and D-Bus libraries, which
+# SDL loads and unloads on its own, leave blocks behind; the game's own code is checked by the other tests.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$mishap" --resources "$resources" --data-dir "$work/data" \
   --seed 1 --window "${screen_w}x${screen_h}" >"$work/game.out" 2>&1 &
 game_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^mishap$' | head -n1) ||
@@ -101,4 +105,8 @@ wait "$game_pid" || status=$?
 game_pid=""
 [ "$status" -eq 0 ] || fail "the game exited with $status: $(cat "$work/game.out")"
 [ -s "$work/data/prefs.sqlite" ] || fail "the preferences were not saved"
+# The sound device (SDL's file-writing one) heard the level: silence is all zero bytes.
+sound=$(tr -d '\0' <"$work/audio.raw" | wc -c)
+[ "$sound" -gt 1000 ] || fail "the sound device received only silence"
+echo "window test: the sound device received $sound bytes of sound"
 echo "window test: passed"
