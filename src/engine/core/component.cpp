@@ -50,8 +50,8 @@ void Component::stopAllRoutines() {
 
 void Component::invoke(std::string_view operation, float delay) {
   const Operation* op = type_ ? type_->operation(operation) : nullptr;
-  if (!op) {
-    world().log().error("{}: no operation \"{}\" to call by name", logName(), operation);
+  if (!op || op->takesNumber) {
+    world().log().error("{}: no operation \"{}\" without arguments to call by name", logName(), operation);
     return;
   }
   world().scheduler().invoke(*this, *op, delay);

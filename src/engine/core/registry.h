@@ -32,9 +32,11 @@ struct FieldInfo {
 };
 
 // An operation that delayed calls and UI controls run by name.
+// A named operation of a component: without arguments, or taking one number (set with the call in a layout).
 struct Operation {
   std::string name;
-  std::function<void(Component&)> call;
+  std::function<void(Component&, float)> call;  // the number is 0 for an operation without arguments
+  bool takesNumber = false;
 };
 
 // What the engine knows of one component class: its name in files, how to make one, its fields and operations

@@ -249,7 +249,13 @@ class TypeBuilder {
 
   template <class C>
   requires std::is_base_of_v<C, T> TypeBuilder& operation(std::string name, void (C::*fn)()) {
-    replace(type_.operations_, Operation{name, [fn](Component& c) { (static_cast<T&>(c).*fn)(); }});
+    replace(type_.operations_, Operation{name, [fn](Component& c, float) { (static_cast<T&>(c).*fn)(); }});
+    return *this;
+  }
+  template <class C>
+  requires std::is_base_of_v<C, T> TypeBuilder& operation(std::string name, void (C::*fn)(float)) {
+    replace(type_.operations_,
+            Operation{name, [fn](Component& c, float number) { (static_cast<T&>(c).*fn)(number); }, true});
     return *this;
   }
 

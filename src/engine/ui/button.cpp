@@ -11,14 +11,15 @@
 namespace engine {
 
 // A button call in a layout: {"target": "Managers", "component": "GameManager", "operation": "GameTip"},
-// checked when the file is read: the object, the component type and the operation must all exist.
+// checked when the file is read: the object, the component type and the operation must all exist. An
+// operation that takes a number gets it from "argument", which it needs and the others must not have.
 template <>
 struct FieldCodec<ButtonCall> {
   static Setter<ButtonCall> compile(const nlohmann::json& j, FieldContext& c) {
     if (!j.is_object())
       c.fail("expected {\"target\", \"component\", \"operation\"}, found " + describeJson(j));
     for (const auto& [key, value] : j.items())
-      if (key != "target" && key != "component" && key != "operation")
+      if (key != "target" && key != "component" && key != "operation" && key != "argument")
         c.fail(fmt::format("unknown member \"{}\" of a button call", key));
     auto text = [&](const char* key) {
       const auto it = j.find(key);
@@ -32,8 +33,15 @@ struct FieldCodec<ButtonCall> {
     c.requireComponent(node, type->cppType(), path);
     const Operation* op = type->operation(text("operation"));
     if (!op) c.fail(fmt::format("{} has no operation \"{}\"", type->name(), text("operation")));
-    return [node, type, op](ButtonCall& call, InstanceNodes nodes) {
-      call = {nodes[static_cast<std::size_t>(node)], type, op};
+    const auto argument = j.find("argument");
+    if (op->takesNumber && (argument == j.end() || !argument->is_number()))
+      c.fail(fmt::format("{}.{} takes a number: the call needs \"argument\" as a number", type->name(),
+                         op->name));
+    if (!op->takesNumber && argument != j.end())
+      c.fail(fmt::format("{}.{} takes no argument", type->name(), op->name));
+    const float number = op->takesNumber ? argument->get<float>() : 0;
+    return [node, type, op, number](ButtonCall& call, InstanceNodes nodes) {
+      call = {nodes[static_cast<std::size_t>(node)], type, op, number};
     };
   }
 };
@@ -61,7 +69,7 @@ void Button::click() {
       world().log().warning("{}: the object of the call to {} is gone", logName(), call.operation->name);
       continue;
     }
-    world().guarded(*receiver, call.operation->name, [&] { call.operation->call(*receiver); });
+    world().guarded(*receiver, call.operation->name, [&] { call.operation->call(*receiver, call.argument); });
   }
   // A listener may remove listeners (its own button's destruction included): run over a copy.
   const auto listeners = listeners_;

@@ -17,6 +17,7 @@ struct ButtonCall {
   Handle<SceneObject> target;
   const ComponentType* component = nullptr;  // the first component of this type (or derived) on the target
   const Operation* operation = nullptr;
+  float argument = 0;  // for an operation that takes a number
 };
 
 // A clickable widget. A press and a release of the mouse button (or the first finger) over it, with nothing
@@ -26,7 +27,7 @@ class Button : public Component {
  public:
   bool interactable = true;  // false: ignores the pointer; click() still works for code and scripts
   std::vector<ButtonCall>
-      onClick;  // from the layout: [{"target": path, "component": name, "operation": name}]
+      onClick;  // from the layout: [{"target": path, "component": name, "operation": name, "argument": n}]
 
   using ListenerId = int;
   ListenerId addListener(std::function<void()> listener);

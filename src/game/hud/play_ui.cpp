@@ -146,7 +146,8 @@ void PlayUI::describe(engine::TypeBuilder<PlayUI>& t) {
       .operation("HideTips", &PlayUI::HideTips)
       .operation("BlowCoinText", &PlayUI::BlowCoinText)
       .operation("TestFlyMoney", &PlayUI::TestFlyMoney)
-      .operation("TestToast", &PlayUI::TestToast);
+      .operation("TestToast", &PlayUI::TestToast)
+      .operation("TestHapticsFeedback", &PlayUI::TestHapticsFeedback);
 }
 
 }  // namespace game

@@ -40,6 +40,7 @@ class Recorder : public engine::Component {
 
   void Ping() { note("Ping"); }
   void Pong() { note("Pong"); }
+  void Volume(float level) { note("Volume " + std::to_string(level).substr(0, 4)); }
 
   static void describe(engine::TypeBuilder<Recorder>& t);
 

@@ -11,7 +11,10 @@ struct engine::EnumNames<test::Weather> {
 namespace test {
 
 void Recorder::describe(engine::TypeBuilder<Recorder>& t) {
-  t.field("label", &Recorder::label).operation("Ping", &Recorder::Ping).operation("Pong", &Recorder::Pong);
+  t.field("label", &Recorder::label)
+      .operation("Ping", &Recorder::Ping)
+      .operation("Pong", &Recorder::Pong)
+      .operation("Volume", &Recorder::Volume);
 }
 
 void Sample::describe(engine::TypeBuilder<Sample>& t) {

@@ -81,16 +81,45 @@ TEST_F(Buttons, TouchesClickTooAndRemovedListenersStaySilent) {
   EXPECT_EQ(journal.lines.size(), 4u);
 }
 
-TEST_F(Buttons, ACallNamingNoOperationIsRefusedWhenTheFileIsRead) {
-  const auto bad = nlohmann::json::parse(R"({"name": "C", "children": [
-      {"name": "B", "components": [{"component": "Button", "onClick": [
-          {"target": "C", "component": "Recorder", "operation": "Launch"}]}]}]})");
-  try {
-    engine::Prototype::read(bad, "Templates/Bad", world.registry(), world.resources());
-    FAIL() << "expected an error";
-  } catch (const engine::DataError& e) {
-    EXPECT_EQ(e.member(), "children[0].components[0].onClick[0]");
-    EXPECT_THAT(e.message(), ::testing::HasSubstr("has no Recorder component"));
+// A call of a button in a layout, on the Recorder of the template's root.
+engine::SceneObject& buttonWithCall(engine::World& world, const std::string& call) {
+  const auto j = nlohmann::json::parse(R"({"name": "C", "components": [{"component": "Recorder"}],
+      "children": [{"name": "B", "components": [{"component": "Button", "onClick": [)" +
+                                       call + "]}]}]}");
+  return world.instantiate(
+      *engine::Prototype::read(j, "Templates/Calls", world.registry(), world.resources()));
+}
+
+TEST_F(Buttons, AnOperationTakingANumberGetsTheCallsArgument) {
+  engine::SceneObject& root = buttonWithCall(
+      world, R"({"target": "C", "component": "Recorder", "operation": "Volume", "argument": 0.5})");
+  root.getComponent<test::Recorder>()->journal = &journal;
+  root.find("B")->getComponent<engine::Button>()->click();
+  EXPECT_THAT(journal.lines, ElementsAre("r.Volume 0.50"));
+}
+
+TEST_F(Buttons, ACallThatCannotBeMadeIsRefusedWhenTheFileIsRead) {
+  struct Case {
+    std::string call, message;
+  };
+  for (const Case& c : {
+           Case{R"({"target": "C", "component": "Recorder", "operation": "Launch"})",
+                "Recorder has no operation \"Launch\""},
+           Case{R"({"target": "C", "component": "Widget", "operation": "Ping"})", "has no Widget component"},
+           Case{R"({"target": "C", "component": "Recorder", "operation": "Volume"})",
+                "Recorder.Volume takes a number"},
+           Case{R"({"target": "C", "component": "Recorder", "operation": "Volume", "argument": "loud"})",
+                "Recorder.Volume takes a number"},
+           Case{R"({"target": "C", "component": "Recorder", "operation": "Ping", "argument": 1})",
+                "Recorder.Ping takes no argument"},
+       }) {
+    try {
+      buttonWithCall(world, c.call);
+      ADD_FAILURE() << "expected an error for " << c.call;
+    } catch (const engine::DataError& e) {
+      EXPECT_EQ(e.member(), "children[0].components[0].onClick[0]") << c.call;
+      EXPECT_THAT(e.message(), ::testing::HasSubstr(c.message)) << c.call;
+    }
   }
 }
 
