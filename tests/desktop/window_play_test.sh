@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Plays the first level, and on to the second, in a real window on a virtual display with synthetic mouse
-# events, and checks that the window shows the same pictures as a headless run of the same moves.
+# Plays an input script in a real window on a virtual display with synthetic mouse events, and checks that the
+# window shows the same pictures as a headless run of the same moves, and that the sound device heard something.
 #
 #   window_play_test.sh MISHAP RESOURCES SCRIPT
 #

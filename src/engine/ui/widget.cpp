@@ -32,16 +32,18 @@ ScreenRect Widget::screenRect() const {
   const Canvas* c = canvas();
   if (!c) return {};
   const float k = c->scale();
-  // The parent's rectangle: the nearest widget above, or the canvas.
+  // The parent's rectangle: the nearest widget above, or the canvas. Plain objects in between (a row that
+  // only groups its widgets) move their children by their own offsets.
   ScreenRect parent = c->screenRect();
+  Vec3 offset = object().localPosition();
   for (const SceneObject* o = object().parent(); o; o = o->parent()) {
     if (const Widget* w = o->getComponent<Widget>()) {
       parent = w->screenRect();
       break;
     }
     if (o->getComponent<Canvas>()) break;
+    offset = offset + o->localPosition();
   }
-  const Vec3 offset = object().localPosition();
   const float w = size.x * k * object().localScale().x, h = size.y * k * object().localScale().y;
   const float ax = parent.x + parent.width * anchor.x + offset.x * k;
   const float ay = parent.y + parent.height * anchor.y + offset.y * k;

@@ -28,7 +28,8 @@ class Canvas : public Component {
 
 // A rectangular UI element under a canvas. Its object's local position is an offset in reference pixels from
 // its anchor, a point of the parent's rectangle given in fractions (0.5, 0.5: the centre); the pivot is the
-// point of its own rectangle placed there.
+// point of its own rectangle placed there. The parent is the nearest widget above (or the canvas); the
+// offsets of plain objects in between add to the widget's own.
 class Widget : public Component {
  public:
   Vec2 size = {100, 100};      // reference pixels

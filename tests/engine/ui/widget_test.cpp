@@ -1,0 +1,51 @@
+#include "engine/ui/widget.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/backend/headless/headless_runner.h"
+#include "support/recorder.h"
+
+namespace {
+
+// A canvas on the 1080 x 1920 reference screen, so one reference pixel is one screen pixel.
+class Widgets : public ::testing::Test {
+ protected:
+  void SetUp() override { canvas.addComponent<engine::Canvas>(); }
+
+  engine::Widget& widget(const char* name, engine::SceneObject* parent, engine::Vec2 size, engine::Vec3 at) {
+    auto& o = world.createObject(name, parent);
+    o.setLocalPosition(at);
+    auto& w = o.addComponent<engine::Widget>();
+    w.size = size;
+    return w;
+  }
+
+  engine::HeadlessRunner runner{test::quietOptions()};
+  engine::World& world = runner.world();
+  engine::SceneObject& canvas = world.createObject("Canvas");
+};
+
+TEST_F(Widgets, SitOnTheirAnchorInTheNearestWidgetAboveMovedByPlainObjectsBetween) {
+  engine::Widget& panel = widget("Panel", &canvas, {800, 600}, {0, 100, 0});  // centred, 100 up
+  engine::Widget& corner = widget("Corner", &panel.object(), {100, 50}, {10, -10, 0});
+  corner.anchor = {0, 1};  // the panel's top left
+  corner.pivot = {0, 1};
+  auto& row = world.createObject("Row", &panel.object());  // groups without a rectangle of its own
+  row.setLocalPosition({0, -200, 0});
+  engine::Widget& cell = widget("Cell", &row, {100, 100}, {150, 0, 0});
+
+  struct Case {
+    const engine::Widget* widget;
+    engine::ScreenRect want;
+  };
+  for (const Case& c : {Case{&panel, {140, 760, 800, 600}}, Case{&corner, {150, 1300, 100, 50}},
+                        Case{&cell, {640, 810, 100, 100}}}) {
+    const engine::ScreenRect r = c.widget->screenRect();
+    EXPECT_FLOAT_EQ(r.x, c.want.x) << c.widget->object().name();
+    EXPECT_FLOAT_EQ(r.y, c.want.y) << c.widget->object().name();
+    EXPECT_FLOAT_EQ(r.width, c.want.width) << c.widget->object().name();
+    EXPECT_FLOAT_EQ(r.height, c.want.height) << c.widget->object().name();
+  }
+}
+
+}  // namespace
