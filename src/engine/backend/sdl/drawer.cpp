@@ -9,8 +9,11 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <tuple>
+#include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include <SDL.h>
@@ -21,9 +24,11 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/light_2d.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/sprite_shape.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -38,6 +43,29 @@ constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.t
 constexpr int kMaxTextureSide = 4096;
 constexpr std::uint64_t kKeepFrames = 120;  // a texture not drawn for this many frames is let go
 constexpr float kPressedShade = 0.8f;       // a held button's picture is drawn this much darker
+// Sprite textures beyond this many bytes let the least recently drawn go (never those of the current frame,
+// which would be made again at once). Far above what one scene draws.
+constexpr std::size_t kPictureBudget = std::size_t{128} << 20;
+constexpr int kGlowSide = 256;       // the radial falloff texture every light draws with
+constexpr int kGlowSegments = 64;    // sides of the polygon a glow is drawn on
+constexpr int kMostLightPasses = 4;  // an intensity above 1 adds the glow again, this many times at most
+constexpr float kFarOutput = 1e6f;   // output pixels beyond this are not drawable geometry
+
+// SVG sprites are rasterised at a side rounded up to the next rung of a ladder of steps of 2^(1/8): a sprite
+// whose drawn size changes every frame (a tween on its scale) keeps its texture until it outgrows the rung,
+// which takes a few frames, instead of making one a frame. Drawn scaled down to the exact size, the texture
+// is at most 9% larger than needed, so the picture stays sharp. Below about 12 pixels the rungs are whole
+// pixels.
+int rasterSide(int drawn) {
+  drawn = std::clamp(drawn, 1, kMaxTextureSide);
+  const double rung = std::ceil(8 * std::log2(static_cast<double>(drawn)) - 1e-9);
+  const int side = static_cast<int>(std::ceil(std::exp2(rung / 8) - 1e-9));
+  return std::clamp(side, drawn, kMaxTextureSide);
+}
+
+bool drawable(Vec2 p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::abs(p.x) < kFarOutput && std::abs(p.y) < kFarOutput;
+}
 
 Uint8 to8(float v) {
   return static_cast<Uint8>(std::lround(clamp01(v) * 255));
@@ -85,6 +113,9 @@ struct Drawer::Impl {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     std::uint64_t lastUsed = 0;
+    std::size_t bytes() const {
+      return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    }
   };
   struct Source {
     bool found = false;
@@ -92,16 +123,20 @@ struct Drawer::Impl {
     std::string file;
     RsvgHandle* handle = nullptr;  // SVG, parsed once
   };
-  using PictureKey = std::tuple<std::string, int, int>;                    // path, drawn size (0, 0 for PNG)
+  using PictureKey = std::tuple<std::string, int, int>;                    // path, raster size (0, 0 for PNG)
   using LabelKey = std::tuple<std::string, int, std::uint32_t, int, int>;  // text, size, colour, wrap, align
 
   SDL_Renderer* renderer;
   bool ttf = false;
   bool fontFailed = false;
+  bool software = false;  // SDL's software renderer (screenshots, tests, no GPU)
   std::map<int, TTF_Font*> fonts;
   std::map<std::string, Source> sources;
   std::map<PictureKey, Cached> pictures;
+  std::size_t pictureBytes = 0;
   std::map<LabelKey, Cached> labels;
+  SDL_Texture* glow = nullptr;  // white, alpha falling from 1 at the centre to 0 at the edge
+  bool glowFailed = false;
   std::set<std::string> reported;  // log lines already written once
   std::uint64_t frame = 0;
 
@@ -110,13 +145,18 @@ struct Drawer::Impl {
   Vec2 screen;
   float kx = 1, ky = 1;
 
-  explicit Impl(SDL_Renderer* r) : renderer(r) { ttf = TTF_Init() == 0; }
+  explicit Impl(SDL_Renderer* r) : renderer(r) {
+    ttf = TTF_Init() == 0;
+    SDL_RendererInfo info;
+    software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  }
 
   ~Impl() {
     for (auto& [key, c] : pictures)
       SDL_DestroyTexture(c.texture);
     for (auto& [key, c] : labels)
       SDL_DestroyTexture(c.texture);
+    if (glow) SDL_DestroyTexture(glow);
     for (auto& [path, s] : sources)
       if (s.handle) g_object_unref(s.handle);
     for (auto& [size, font] : fonts)
@@ -160,31 +200,58 @@ struct Drawer::Impl {
     return s;
   }
 
-  // The texture of a sprite drawn at w x h output pixels, or nullptr.
+  // The texture of a sprite drawn at w x h output pixels, or nullptr. It may be larger than w x h (see
+  // rasterSide); the caller stretches it to the size drawn.
   SDL_Texture* picture(World& world, const Sprite& sprite, int w, int h) {
     Source& s = source(world, sprite.path);
     if (!s.found) return nullptr;
-    w = std::clamp(w, 1, kMaxTextureSide);
-    h = std::clamp(h, 1, kMaxTextureSide);
-    const PictureKey key = s.svg ? PictureKey{sprite.path, w, h} : PictureKey{sprite.path, 0, 0};
+    const PictureKey key =
+        s.svg ? PictureKey{sprite.path, rasterSide(w), rasterSide(h)} : PictureKey{sprite.path, 0, 0};
     auto it = pictures.find(key);
     if (it == pictures.end()) {
-      SDL_Texture* texture = s.svg ? rasterise(s, w, h) : readPng(s);
+      SDL_Texture* texture =
+          s.svg ? rasterise(s, sprite.size, std::get<1>(key), std::get<2>(key)) : readPng(s);
       if (!texture) {
         reportOnce(world, "sprite " + sprite.path + ": cannot be made into a texture");
         s.found = false;
         return nullptr;
       }
-      it = pictures.emplace(key, Cached{texture, w, h, frame}).first;
+      Cached made{texture, 0, 0, frame};
+      SDL_QueryTexture(texture, nullptr, nullptr, &made.width, &made.height);
+      it = pictures.emplace(key, made).first;
+      pictureBytes += made.bytes();
+      keepPicturesInBudget();
     }
     it->second.lastUsed = frame;
     return it->second.texture;
   }
 
-  SDL_Texture* rasterise(const Source& s, int w, int h) {
+  void keepPicturesInBudget() {
+    while (pictureBytes > kPictureBudget) {
+      auto oldest = pictures.end();
+      for (auto it = pictures.begin(); it != pictures.end(); ++it)
+        if (it->second.lastUsed < frame &&
+            (oldest == pictures.end() || it->second.lastUsed < oldest->second.lastUsed))
+          oldest = it;
+      if (oldest == pictures.end()) return;  // all drawn in this frame
+      letGo(pictures, oldest);
+    }
+  }
+
+  template <class Map>
+  typename Map::iterator letGo(Map& map, typename Map::iterator it) {
+    if constexpr (std::is_same_v<Map, decltype(pictures)>) pictureBytes -= it->second.bytes();
+    SDL_DestroyTexture(it->second.texture);
+    return map.erase(it);
+  }
+
+  // Stretched to w x h: the sprite's own proportions are not kept when it is drawn scaled unevenly.
+  SDL_Texture* rasterise(const Source& s, Vec2 size, int w, int h) {
+    if (size.x <= 0 || size.y <= 0) return nullptr;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(surface);
-    const RsvgRectangle viewport{0, 0, static_cast<double>(w), static_cast<double>(h)};
+    cairo_scale(cr, w / static_cast<double>(size.x), h / static_cast<double>(size.y));
+    const RsvgRectangle viewport{0, 0, static_cast<double>(size.x), static_cast<double>(size.y)};
     GError* error = nullptr;
     SDL_Texture* texture = nullptr;
     if (rsvg_handle_render_document(s.handle, cr, &viewport, &error))
@@ -219,29 +286,174 @@ struct Drawer::Impl {
     SDL_RenderFillRectF(renderer, &rect);
   }
 
+  void drawSprite(World& world, const Camera& camera, const DrawItem& item, float upp) {
+    const SpriteRenderer& r = *item.renderer;
+    const Sprite& s = *r.sprite;
+    const bool fx = r.flipX != (item.scale.x < 0), fy = r.flipY != (item.scale.y < 0);
+    const float w = s.worldSize().x * std::abs(item.scale.x) / upp * kx;
+    const float h = s.worldSize().y * std::abs(item.scale.y) / upp * ky;
+    if (!(w >= 0.5f && h >= 0.5f) || !std::isfinite(w) || !std::isfinite(h)) return;
+    SDL_Texture* texture = picture(world, s, static_cast<int>(std::lround(std::min(w, kFarOutput))),
+                                   static_cast<int>(std::lround(std::min(h, kFarOutput))));
+    if (!texture) return;
+    // The pivot sits on the object's position; a flip mirrors the picture about it.
+    const float px = fx ? 1 - s.pivot.x : s.pivot.x, py = fy ? 1 - s.pivot.y : s.pivot.y;
+    const Vec2 at = toOutput(camera.worldToScreen(item.position));
+    const SDL_FRect dst{at.x - px * w, at.y - (1 - py) * h, w, h};
+    const SDL_FPoint centre{px * w, (1 - py) * h};
+    const int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+    modulate(texture, r.color, 1);
+    SDL_RenderCopyExF(renderer, texture, nullptr, &dst, -item.rotation, &centre,
+                      static_cast<SDL_RendererFlip>(flip));
+  }
+
+  // Triangles, three indices each. SDL's software renderer takes two triangles in a row that share two
+  // corners for a rectangle by a loose test, and fills the wrong area for some (a turned square's fan);
+  // it gets the triangles one at a time.
+  void geometry(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+                const std::vector<int>& indices) {
+    const int count = static_cast<int>(vertices.size());
+    if (!software) {
+      SDL_RenderGeometry(renderer, texture, vertices.data(), count, indices.data(),
+                         static_cast<int>(indices.size()));
+      return;
+    }
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
+      SDL_RenderGeometry(renderer, texture, vertices.data(), count, indices.data() + i, 3);
+  }
+
+  void drawShape(const Camera& camera, const SpriteShape& shape) {
+    const SpriteShape::Mesh mesh = shape.mesh();
+    if (mesh.vertices.empty()) return;
+    const SceneObject& o = shape.object();
+    std::vector<SDL_Vertex> vertices(mesh.vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+      const Vec2 at =
+          toOutput(camera.worldToScreen(o.transformPoint({mesh.vertices[i].x, mesh.vertices[i].y, 0})));
+      if (!drawable(at)) return;
+      vertices[i].position = {at.x, at.y};
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    auto triangles = [&](const std::vector<int>& indices, Color c) {
+      if (indices.empty()) return;
+      const SDL_Color colour{to8(c.r), to8(c.g), to8(c.b), to8(c.a)};
+      for (SDL_Vertex& v : vertices)
+        v.color = colour;
+      geometry(nullptr, vertices, indices);
+    };
+    triangles(mesh.fill, shape.fillColor);
+    triangles(mesh.edge, shape.edgeColor);
+  }
+
+  // Sprites and shapes back to front. Shapes are not in the sprite draw list, so the two are merged here by
+  // the same keys: sorting layer, sorting order, then the place in the hierarchy.
   void drawWorld(World& world, const Camera& camera) {
     const float upp = camera.unitsPerPixel();
     if (upp <= 0) return;
-    for (const DrawItem& item : collectDrawList(world)) {
-      const SpriteRenderer& r = *item.renderer;
-      const Sprite& s = *r.sprite;
-      const bool fx = r.flipX != (item.scale.x < 0), fy = r.flipY != (item.scale.y < 0);
-      const float w = s.worldSize().x * std::abs(item.scale.x) / upp * kx;
-      const float h = s.worldSize().y * std::abs(item.scale.y) / upp * ky;
-      if (w < 0.5f || h < 0.5f) continue;
-      SDL_Texture* texture =
-          picture(world, s, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)));
-      if (!texture) continue;
-      // The pivot sits on the object's position; a flip mirrors the picture about it.
-      const float px = fx ? 1 - s.pivot.x : s.pivot.x, py = fy ? 1 - s.pivot.y : s.pivot.y;
-      const Vec2 at = toOutput(camera.worldToScreen(item.position));
-      const SDL_FRect dst{at.x - px * w, at.y - (1 - py) * h, w, h};
-      const SDL_FPoint centre{px * w, (1 - py) * h};
-      const int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
-      modulate(texture, r.color, 1);
-      SDL_RenderCopyExF(renderer, texture, nullptr, &dst, -item.rotation, &centre,
-                        static_cast<SDL_RendererFlip>(flip));
+    const std::vector<DrawItem> sprites = collectDrawList(world);
+    std::vector<const SpriteShape*> shapes;
+    for (const auto& root : world.roots())
+      for (const SpriteShape* shape : root->getComponentsInChildren<SpriteShape>())
+        if (shape->visible()) shapes.push_back(shape);
+    if (shapes.empty()) {
+      for (const DrawItem& item : sprites)
+        drawSprite(world, camera, item, upp);
+      return;
     }
+
+    std::unordered_map<const Component*, std::size_t> place;
+    for (const auto& root : world.roots())
+      for (const Component* c : root->getComponentsInChildren<Component>())
+        place.emplace(c, place.size());
+    struct Piece {
+      int layer, order;
+      std::size_t place;
+      const DrawItem* sprite;
+      const SpriteShape* shape;
+    };
+    std::vector<Piece> pieces;
+    pieces.reserve(sprites.size() + shapes.size());
+    for (const DrawItem& item : sprites)
+      pieces.push_back(
+          {item.renderer->sortingLayer, item.renderer->sortingOrder, place[item.renderer], &item, nullptr});
+    for (const SpriteShape* shape : shapes)
+      pieces.push_back({shape->sortingLayer, shape->sortingOrder, place[shape], nullptr, shape});
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+      return std::tie(a.layer, a.order, a.place) < std::tie(b.layer, b.order, b.place);
+    });
+    for (const Piece& piece : pieces)
+      if (piece.sprite)
+        drawSprite(world, camera, *piece.sprite, upp);
+      else
+        drawShape(camera, *piece.shape);
+  }
+
+  // Made once: white, with alpha 1 at the centre falling smoothly (1 - smoothstep) to 0 at the edge.
+  SDL_Texture* glowTexture() {
+    if (glow || glowFailed) return glow;
+    Pixels image{kGlowSide, kGlowSide, std::vector<std::uint32_t>(std::size_t{kGlowSide} * kGlowSide)};
+    const float half = kGlowSide / 2.0f;
+    for (int y = 0; y < kGlowSide; ++y)
+      for (int x = 0; x < kGlowSide; ++x) {
+        const float d = std::min(1.0f, std::hypot(x + 0.5f - half, y + 0.5f - half) / half);
+        const float f = 1 - d * d * (3 - 2 * d);
+        image.argb[static_cast<std::size_t>(y * kGlowSide + x)] = (std::uint32_t{to8(f)} << 24) | 0xFFFFFFu;
+      }
+    glow = textureFromPixels(renderer, image);
+    glowFailed = !glow;
+    if (glow) SDL_SetTextureBlendMode(glow, SDL_BLENDMODE_ADD);
+    return glow;
+  }
+
+  // One pass of a glow: the inner disc at the texture's centre, then a ring from the inner to the outer
+  // radius on which the texture's falloff runs from its centre to its edge.
+  void drawGlow(SDL_Texture* texture, Vec2 centre, float inner, float outer, SDL_Color colour) {
+    std::vector<SDL_Vertex> v;
+    std::vector<int> indices;
+    v.reserve(1 + 2 * kGlowSegments);
+    v.push_back({{centre.x, centre.y}, colour, {0.5f, 0.5f}});
+    const bool disc = inner >= 0.5f;
+    for (int i = 0; i < kGlowSegments; ++i) {
+      const float a = 2 * 3.14159265f * static_cast<float>(i) / kGlowSegments;
+      const float cx = std::cos(a), cy = std::sin(a);
+      v.push_back({{centre.x + inner * cx, centre.y + inner * cy}, colour, {0.5f, 0.5f}});
+      v.push_back(
+          {{centre.x + outer * cx, centre.y + outer * cy}, colour, {0.5f + 0.5f * cx, 0.5f + 0.5f * cy}});
+    }
+    for (int i = 0; i < kGlowSegments; ++i) {
+      const int in0 = 1 + 2 * i, out0 = in0 + 1;
+      const int in1 = 1 + 2 * ((i + 1) % kGlowSegments), out1 = in1 + 1;
+      if (disc)
+        indices.insert(indices.end(), {0, in0, in1, in0, out0, out1, in0, out1, in1});
+      else
+        indices.insert(indices.end(), {0, out0, out1});
+    }
+    geometry(texture, v, indices);
+  }
+
+  void drawLights(World& world, const Camera& camera) {
+    const float upp = camera.unitsPerPixel();
+    if (upp <= 0) return;
+    for (const auto& root : world.roots())
+      for (const Light2D* light : root->getComponentsInChildren<Light2D>()) {
+        if (!light->visible()) continue;
+        const SceneObject& o = light->object();
+        const float scale = std::abs(o.lossyScale().x) / upp * kx;
+        const float outer = light->outerRadius * scale;
+        if (!(outer >= 0.5f) || outer > kFarOutput) continue;
+        const float inner = std::clamp(light->innerRadius * scale, 0.0f, outer);
+        const Vec2 centre = toOutput(camera.worldToScreen(o.position()));
+        if (!drawable(centre)) continue;
+        SDL_Texture* texture = glowTexture();
+        if (!texture) return;
+        const Color c = light->color;
+        for (float left = std::min(light->intensity, static_cast<float>(kMostLightPasses)); left > 0;
+             left -= 1) {
+          const SDL_Color colour{to8(c.r), to8(c.g), to8(c.b), to8(c.a * std::min(left, 1.0f))};
+          if (colour.a == 0) break;
+          drawGlow(texture, centre, inner, outer, colour);
+        }
+      }
   }
 
   void drawParticles(World& world, const Camera& camera) {
@@ -352,12 +564,7 @@ struct Drawer::Impl {
   template <class Map>
   void forgetUnused(Map& map) {
     for (auto it = map.begin(); it != map.end();)
-      if (it->second.lastUsed + kKeepFrames < frame) {
-        SDL_DestroyTexture(it->second.texture);
-        it = map.erase(it);
-      } else {
-        ++it;
-      }
+      it = it->second.lastUsed + kKeepFrames < frame ? letGo(map, it) : std::next(it);
   }
 
   void draw(World& world) {
@@ -386,6 +593,7 @@ struct Drawer::Impl {
     if (camera) {
       drawWorld(world, *camera);
       drawParticles(world, *camera);
+      drawLights(world, *camera);
     }
     drawCanvases(world);
     SDL_RenderSetClipRect(renderer, nullptr);
@@ -399,6 +607,46 @@ Drawer::~Drawer() = default;
 
 void Drawer::draw(World& world) {
   impl_->draw(world);
+}
+
+std::size_t Drawer::cachedPictures() const {
+  return impl_->pictures.size();
+}
+
+OffscreenDrawer::OffscreenDrawer(int width, int height) {
+  if (width <= 0 || height <= 0) throw std::runtime_error("offscreen drawer: not a picture size");
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface_) throw std::runtime_error(std::string("offscreen drawer: no surface: ") + SDL_GetError());
+  renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) {
+    SDL_FreeSurface(surface_);
+    throw std::runtime_error(std::string("offscreen drawer: no software renderer: ") + SDL_GetError());
+  }
+  drawer_ = std::make_unique<Drawer>(renderer_);
+}
+
+OffscreenDrawer::~OffscreenDrawer() {
+  drawer_.reset();  // its textures go before their renderer
+  SDL_DestroyRenderer(renderer_);
+  SDL_FreeSurface(surface_);
+}
+
+void OffscreenDrawer::draw(World& world) {
+  drawer_->draw(world);
+  SDL_RenderFlush(renderer_);
+}
+
+Pixels OffscreenDrawer::pixels() const {
+  const int w = surface_->w, h = surface_->h;
+  Pixels out{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h))};
+  SDL_LockSurface(surface_);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&out.argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)],
+                static_cast<const unsigned char*>(surface_->pixels) +
+                    static_cast<std::ptrdiff_t>(y) * surface_->pitch,
+                static_cast<std::size_t>(w) * 4);
+  SDL_UnlockSurface(surface_);
+  return out;
 }
 
 }  // namespace engine

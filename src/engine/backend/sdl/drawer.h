@@ -1,17 +1,24 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
+#include "engine/backend/sdl/pixels.h"
+
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace engine {
 
 class World;
 
-// Draws frames of a world into an SDL renderer: the main camera's background, the world's sprites in drawing
-// order, the particles, then every active canvas's widgets. The game's screen (world.screenSize()) is fitted
-// 9:16 into the renderer's output with black bars. Textures are made on first use and kept while they are
-// drawn: SVG sprites are rasterised at the size they are drawn, PNG ones at their own size.
+// Draws frames of a world into an SDL renderer: the main camera's background, the world's sprites and sprite
+// shapes in drawing order, the particles, the 2D lights as additive glows, then every active canvas's
+// widgets. The game's screen (world.screenSize()) is fitted 9:16 into the renderer's output with black bars.
+// Textures are made on first use and kept while they are drawn: SVG sprites are rasterised at about the size
+// they are drawn (rounded up to a coarse ladder of sizes, see drawer.cpp) and stretched to it, PNG ones at
+// their own size. The sprite textures together stay under a byte budget, the least recently drawn going
+// first.
 class Drawer {
  public:
   explicit Drawer(SDL_Renderer* renderer);
@@ -22,9 +29,33 @@ class Drawer {
   // Draws one frame; presenting it is the caller's.
   void draw(World& world);
 
+  // Sprite textures held now.
+  std::size_t cachedPictures() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+};
+
+// A drawer into a picture in memory through SDL's software renderer, with no window. One drawer draws every
+// frame, so its textures carry over from frame to frame as they do on the screen.
+class OffscreenDrawer {
+ public:
+  // Throws std::runtime_error when SDL cannot make the picture or its renderer.
+  OffscreenDrawer(int width, int height);
+  ~OffscreenDrawer();
+  OffscreenDrawer(const OffscreenDrawer&) = delete;
+  OffscreenDrawer& operator=(const OffscreenDrawer&) = delete;
+
+  void draw(World& world);
+  // The last frame drawn.
+  Pixels pixels() const;
+  const Drawer& drawer() const { return *drawer_; }
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Drawer> drawer_;
 };
 
 }  // namespace engine
