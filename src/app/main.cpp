@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
 
   app::HeadlessOptions play;
   bool headless = false;
-  app.add_flag("--headless", headless, "Run without a window (for tests and automation)");
+  app.add_flag("--headless", headless,
+               "Run without a window (for tests and automation); --script, --demo and --trace always do");
   engine::DesktopOptions window;
   std::string windowSize;
   app.add_option("--window", windowSize,
