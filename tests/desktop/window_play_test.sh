@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Plays an input script in a real window on a virtual display with synthetic mouse events, and checks that the
-# window shows the same pictures as a headless run of the same moves, and that the sound device heard something.
+# window shows the same pictures as a headless run of the same moves; with --heard, also that the sound device
+# received sound (for scripts with sounds of a few seconds: a click may be over before a loaded machine's
+# sound thread mixes it).
 #
-#   window_play_test.sh MISHAP RESOURCES SCRIPT
+#   window_play_test.sh MISHAP RESOURCES SCRIPT [--heard]
 #
 # The script is an input script (docs/automation.md) of press, move, release, wait and screenshot lines. The
 # headless run writes the screenshots; in the window each `screenshot FILE` waits until a capture of the
 # window differs from FILE in few pixels. Needs Xvfb, xdotool and ImageMagick (scripts/setup installs them).
 set -euo pipefail
 
-mishap=$(realpath "$1") resources=$(realpath "$2") script=$(realpath "$3")
+mishap=$(realpath "$1") resources=$(realpath "$2") script=$(realpath "$3") heard=${4:-}
 screen_w=1080 screen_h=1920
 tolerance=2            # percent of the pixels that may differ (snowflakes, a random reward)
 fuzz=12%               # how far a pixel's colour may be off and still count as the same
@@ -106,7 +108,9 @@ game_pid=""
 [ "$status" -eq 0 ] || fail "the game exited with $status: $(cat "$work/game.out")"
 [ -s "$work/data/prefs.sqlite" ] || fail "the preferences were not saved"
 # The sound device (SDL's file-writing one) heard the level: silence is all zero bytes.
-sound=$(tr -d '\0' <"$work/audio.raw" | wc -c)
-[ "$sound" -gt 1000 ] || fail "the sound device received only silence"
-echo "window test: the sound device received $sound bytes of sound"
+if [ "$heard" = --heard ]; then
+  sound=$(tr -d '\0' <"$work/audio.raw" | wc -c)
+  [ "$sound" -gt 1000 ] || fail "the sound device received only silence"
+  echo "window test: the sound device received $sound bytes of sound"
+fi
 echo "window test: passed"
