@@ -44,15 +44,16 @@ class Desktop {
  public:
   Desktop(World& world, const DesktopOptions& options) : world_(world), options_(options) {}
   ~Desktop() {
+    // The window goes first: closing the audio device waits for its sound to drain (tens of milliseconds).
+    drawer_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
     if (haptic_) {
       AndroidBridge::of(world_).setHapticSink({});  // the world outlives the device
       SDL_HapticClose(haptic_);
     }
-    if (audio_) SDL_CloseAudioDevice(audio_);
+    if (audio_) SDL_CloseAudioDevice(audio_);  // before the mixer its callback reads
     mixer_.reset();
-    drawer_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
     if (initialised_) SDL_Quit();
   }
 
@@ -88,8 +89,6 @@ class Desktop {
     SDL_GetRendererInfo(renderer_, &info);
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     drawer_ = std::make_unique<Drawer>(renderer_);
-    openAudio();
-    openHaptics();
     world_.input().setTouchSupported(SDL_GetNumTouchDevices() > 0);
 
     Uint64 last = SDL_GetPerformanceCounter();
@@ -107,9 +106,13 @@ class Desktop {
       publishAudio();
       drawer_->draw(world_);
       SDL_RenderPresent(renderer_);
-      if (++frames_ == 1)
+      if (++frames_ == 1) {
         world_.log().info("desktop: first frame shown, {} x {} ({})", world_.screenSize().x,
                           world_.screenSize().y, info.name ? info.name : "?");
+        // The devices open once the window shows something: their start takes tens of milliseconds.
+        openAudio();
+        openHaptics();
+      }
       if (options_.maxFrames > 0 && frames_ >= options_.maxFrames) break;
       if (!vsync_) {
         const double spent = (SDL_GetPerformanceCounter() - now) / frequency;

@@ -51,17 +51,13 @@ constexpr int kGlowSegments = 64;    // sides of the polygon a glow is drawn on
 constexpr int kMostLightPasses = 4;  // an intensity above 1 adds the glow again, this many times at most
 constexpr float kFarOutput = 1e6f;   // output pixels beyond this are not drawable geometry
 
-// SVG sprites are rasterised at a side rounded up to the next rung of a ladder of steps of 2^(1/8): a sprite
-// whose drawn size changes every frame (a tween on its scale) keeps its texture until it outgrows the rung,
-// which takes a few frames, instead of making one a frame. Drawn scaled down to the exact size, the texture
-// is at most 9% larger than needed, so the picture stays sharp. Below about 12 pixels the rungs are whole
-// pixels.
-int rasterSide(int drawn) {
-  drawn = std::clamp(drawn, 1, kMaxTextureSide);
-  const double rung = std::ceil(8 * std::log2(static_cast<double>(drawn)) - 1e-9);
-  const int side = static_cast<int>(std::ceil(std::exp2(rung / 8) - 1e-9));
-  return std::clamp(side, drawn, kMaxTextureSide);
-}
+// SVG sprites are rasterised at the exact size they are drawn: the software renderer copies a texture of its
+// own size several times faster than it stretches one. A sprite whose size changes every frame (a tween on
+// its scale) would then be rasterised every frame (or every other one, in a slow tween), so a size that is
+// new (drawn in fewer than the last kHoldFrames frames in a row) is drawn with a texture of the same sprite
+// made for a size at most kNearbySize larger or smaller, stretched; a size that holds gets its own.
+constexpr double kNearbySize = 1.1;
+constexpr std::uint64_t kHoldFrames = 6;
 
 bool drawable(Vec2 p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::abs(p.x) < kFarOutput && std::abs(p.y) < kFarOutput;
@@ -133,6 +129,10 @@ struct Drawer::Impl {
   std::map<int, TTF_Font*> fonts;
   std::map<std::string, Source> sources;
   std::map<PictureKey, Cached> pictures;
+  struct Asked {
+    std::uint64_t first = 0, last = 0;  // the frames of the latest run of frames an SVG size was drawn in
+  };
+  std::map<PictureKey, Asked> askedAt;
   std::size_t pictureBytes = 0;
   std::map<LabelKey, Cached> labels;
   SDL_Texture* glow = nullptr;  // white, alpha falling from 1 at the centre to 0 at the edge
@@ -200,14 +200,21 @@ struct Drawer::Impl {
     return s;
   }
 
-  // The texture of a sprite drawn at w x h output pixels, or nullptr. It may be larger than w x h (see
-  // rasterSide); the caller stretches it to the size drawn.
+  // The texture of a sprite drawn at w x h output pixels, or nullptr. While the size is new it may be one
+  // made for a nearby size (see kNearbySize); the caller stretches it to the size drawn.
   SDL_Texture* picture(World& world, const Sprite& sprite, int w, int h) {
     Source& s = source(world, sprite.path);
     if (!s.found) return nullptr;
-    const PictureKey key =
-        s.svg ? PictureKey{sprite.path, rasterSide(w), rasterSide(h)} : PictureKey{sprite.path, 0, 0};
+    w = std::clamp(w, 1, kMaxTextureSide);
+    h = std::clamp(h, 1, kMaxTextureSide);
+    const PictureKey key = s.svg ? PictureKey{sprite.path, w, h} : PictureKey{sprite.path, 0, 0};
     auto it = pictures.find(key);
+    if (it == pictures.end() && s.svg) {
+      Asked& asked = askedAt[key];
+      if (asked.last + 1 < frame) asked.first = frame;  // a new run of frames at this size
+      asked.last = frame;
+      if (frame - asked.first < kHoldFrames) it = nearbyPicture(sprite.path, w, h);
+    }
     if (it == pictures.end()) {
       SDL_Texture* texture =
           s.svg ? rasterise(s, sprite.size, std::get<1>(key), std::get<2>(key)) : readPng(s);
@@ -224,6 +231,26 @@ struct Drawer::Impl {
     }
     it->second.lastUsed = frame;
     return it->second.texture;
+  }
+
+  // The closest texture of the sprite whose sides are both within kNearbySize of w x h.
+  std::map<PictureKey, Cached>::iterator nearbyPicture(const std::string& path, int w, int h) {
+    const auto near = [](int made, int wanted) {
+      return made <= wanted * kNearbySize && made * kNearbySize >= wanted;
+    };
+    auto best = pictures.end();
+    int bestDistance = 0;
+    for (auto it = pictures.lower_bound({path, 0, 0}); it != pictures.end() && std::get<0>(it->first) == path;
+         ++it) {
+      const int mw = std::get<1>(it->first), mh = std::get<2>(it->first);
+      if (!near(mw, w) || !near(mh, h)) continue;
+      const int distance = std::abs(mw - w) + std::abs(mh - h);
+      if (best == pictures.end() || distance < bestDistance) {
+        best = it;
+        bestDistance = distance;
+      }
+    }
+    return best;
   }
 
   void keepPicturesInBudget() {
@@ -577,11 +604,14 @@ struct Drawer::Impl {
     ky = screen.y > 0 ? view.height / screen.y : 1;
 
     SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
     const SDL_Rect clip{static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(view.y)),
                         static_cast<int>(std::lround(view.width)),
                         static_cast<int>(std::lround(view.height))};
+    // The bars, when there are any; the picture itself is filled with the background below.
+    if (clip.x > 0 || clip.y > 0 || clip.w < ow || clip.h < oh) {
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
+    }
     if (clip.w <= 0 || clip.h <= 0) return;
     SDL_RenderSetClipRect(renderer, &clip);
 
@@ -599,6 +629,7 @@ struct Drawer::Impl {
     SDL_RenderSetClipRect(renderer, nullptr);
     forgetUnused(pictures);
     forgetUnused(labels);
+    std::erase_if(askedAt, [this](const auto& a) { return a.second.last + kKeepFrames < frame; });
   }
 };
 

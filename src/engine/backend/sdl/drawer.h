@@ -15,10 +15,10 @@ class World;
 // Draws frames of a world into an SDL renderer: the main camera's background, the world's sprites and sprite
 // shapes in drawing order, the particles, the 2D lights as additive glows, then every active canvas's
 // widgets. The game's screen (world.screenSize()) is fitted 9:16 into the renderer's output with black bars.
-// Textures are made on first use and kept while they are drawn: SVG sprites are rasterised at about the size
-// they are drawn (rounded up to a coarse ladder of sizes, see drawer.cpp) and stretched to it, PNG ones at
-// their own size. The sprite textures together stay under a byte budget, the least recently drawn going
-// first.
+// Textures are made on first use and kept while they are drawn: SVG sprites are rasterised at the size they
+// are drawn once that size holds for a few frames (while it changes, a texture of a nearby size is stretched;
+// see drawer.cpp), PNG ones at their own size. The sprite textures together stay under a byte budget, the
+// least recently drawn going first.
 class Drawer {
  public:
   explicit Drawer(SDL_Renderer* renderer);
