@@ -8,7 +8,9 @@
 #
 # The script is an input script (docs/automation.md) of press, move, release, wait and screenshot lines. The
 # headless run writes the screenshots; in the window each `screenshot FILE` waits until a capture of the
-# window differs from FILE in few pixels. Needs Xvfb, xdotool and ImageMagick (scripts/setup installs them).
+# window differs from FILE in few pixels. Last, a window opened with --frames and --screenshot must close by
+# itself and leave a picture of its own size. Needs Xvfb, xdotool and ImageMagick (scripts/setup installs
+# them).
 set -euo pipefail
 
 mishap=$(realpath "$1") resources=$(realpath "$2") script=$(realpath "$3") heard=${4:-}
@@ -30,7 +32,7 @@ fail() {
   [ -f "$work/data/mishap.log" ] && tail -n 20 "$work/data/mishap.log" >&2
   exit 1
 }
-for tool in Xvfb xdotool import compare; do
+for tool in Xvfb xdotool import compare identify; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup installs it)"
 done
 
@@ -52,9 +54,9 @@ export DISPLAY=":$(head -n1 "$work/display")"
 # its sound written to a file.
 # Under LeakSanitizer the window's process is not checked for leaks: the system's X and D-Bus libraries, which
 # SDL loads and unloads on its own, leave blocks behind; the game's own code is checked by the other tests.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-  SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$mishap" --resources "$resources" --data-dir "$work/data" \
-  --seed 1 --window "${screen_w}x${screen_h}" >"$work/game.out" 2>&1 &
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_RENDER_DRIVER=software
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$mishap" --resources "$resources" \
+  --data-dir "$work/data" --seed 1 --window "${screen_w}x${screen_h}" >"$work/game.out" 2>&1 &
 game_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^mishap$' | head -n1) ||
   fail "no window appeared: $(cat "$work/game.out")"
@@ -113,4 +115,11 @@ if [ "$heard" = --heard ]; then
   [ "$sound" -gt 1000 ] || fail "the sound device received only silence"
   echo "window test: the sound device received $sound bytes of sound"
 fi
+# 6. A window that closes itself after some frames and leaves its last one as a picture of its own size.
+SDL_AUDIODRIVER=dummy "$mishap" --resources "$resources" --data-dir "$work/data" --window 540x960 \
+  --frames 30 --screenshot "$work/closing.png" >"$work/game.out" 2>&1 ||
+  fail "the self-closing window failed: $(cat "$work/game.out")"
+grep -q "first frame shown" "$work/game.out" || fail "the self-closing window never said it showed a frame"
+size=$(identify -format %wx%h "$work/closing.png" 2>/dev/null) || fail "the self-closing window wrote no picture"
+[ "$size" = 540x960 ] || fail "the self-closing window's picture is $size, not 540x960"
 echo "window test: passed"
