@@ -19,6 +19,7 @@
 #include "engine/render/sprite_shape.h"
 #include "engine/ui/image.h"
 #include "engine/ui/widget.h"
+#include "support/pixel_checks.h"
 
 namespace {
 
@@ -35,19 +36,9 @@ std::vector<SplinePoint> linear(std::initializer_list<Vec2> positions) {
   return out;
 }
 
-struct Rgb {
-  int r, g, b;
-};
-Rgb rgb(std::uint32_t p) {
-  return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
-}
-::testing::AssertionResult near(Rgb got, Rgb want, int tolerance = 4) {
-  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-      std::abs(got.b - want.b) <= tolerance)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << got.r << ", " << got.g << ", " << got.b << ") instead of ("
-                                       << want.r << ", " << want.g << ", " << want.b << ")";
-}
+using test::near;
+using test::rgb;
+using test::Rgb;
 
 // As in the screenshot tests: the 1080 x 1920 screen drawn into 720 x 960, the camera showing 10 units from
 // bottom to top, so 96 picture pixels a unit and the world's origin at picture (360, 480).

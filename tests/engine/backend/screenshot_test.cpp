@@ -17,6 +17,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget.h"
+#include "support/pixel_checks.h"
 
 namespace {
 
@@ -24,19 +25,9 @@ namespace fs = std::filesystem;
 using engine::Color;
 using engine::Vec3;
 
-struct Rgb {
-  int r, g, b;
-};
-Rgb rgb(std::uint32_t p) {
-  return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
-}
-::testing::AssertionResult near(Rgb got, Rgb want, int tolerance = 3) {
-  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-      std::abs(got.b - want.b) <= tolerance)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << got.r << ", " << got.g << ", " << got.b << ") instead of ("
-                                       << want.r << ", " << want.g << ", " << want.b << ")";
-}
+using test::near;
+using test::rgb;
+using test::Rgb;
 
 engine::WorldOptions options() {
   engine::WorldOptions o;

@@ -81,19 +81,7 @@ SDL_Texture* textureFromPixels(SDL_Renderer* renderer, const Pixels& image) {
 
 // Cairo's pixels are premultiplied; SDL blends straight alpha.
 SDL_Texture* textureFromCairo(SDL_Renderer* renderer, cairo_surface_t* surface) {
-  cairo_surface_flush(surface);
-  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  if (!data || w <= 0 || h <= 0) return nullptr;
-  Pixels image{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h))};
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      std::uint32_t p;
-      std::memcpy(&p, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, 4);
-      image.argb[static_cast<std::size_t>(y * w + x)] = unpremultiply(p);
-    }
-  return textureFromPixels(renderer, image);
+  return textureFromPixels(renderer, fromCairo(surface));
 }
 
 void modulate(SDL_Texture* texture, Color c, float alpha) {

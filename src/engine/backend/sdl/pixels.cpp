@@ -31,8 +31,6 @@ std::uint32_t premultiply(std::uint32_t p) {
   return out;
 }
 
-namespace {
-// The words of a cairo ARGB32 surface (premultiplied), made straight.
 Pixels fromCairo(cairo_surface_t* surface) {
   cairo_surface_flush(surface);
   const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
@@ -48,7 +46,6 @@ Pixels fromCairo(cairo_surface_t* surface) {
     }
   return p;
 }
-}  // namespace
 
 std::optional<Pixels> readSvg(const std::string& path, int width, int height) {
   if (width <= 0 || height <= 0) return std::nullopt;

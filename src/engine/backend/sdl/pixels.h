@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+typedef struct _cairo_surface cairo_surface_t;
+
 namespace engine {
 
 // A picture in memory: 0xAARRGGBB words with straight (not premultiplied) alpha, rows from the top.
@@ -18,6 +20,9 @@ struct Pixels {
 // Between premultiplied words (cairo's) and straight ones (SDL's).
 std::uint32_t unpremultiply(std::uint32_t argb);
 std::uint32_t premultiply(std::uint32_t argb);
+
+// The words of a cairo ARGB32 image surface (premultiplied), made straight; empty when it has no pixels.
+Pixels fromCairo(cairo_surface_t* surface);
 
 // PNG files through cairo; nothing (or false) when the file cannot be read (or written).
 std::optional<Pixels> readPng(const std::string& path);
