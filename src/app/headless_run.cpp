@@ -87,9 +87,7 @@ class ScriptRun {
     runner_.world().guarded(*button, "click", [&] { button->click(); });
   }
   void apply(const ScreenshotCommand& c) {
-    const engine::Vec2 size = runner_.world().screenSize();
-    if (!engine::screenshot(runner_.world(), static_cast<int>(size.x), static_cast<int>(size.y), c.file))
-      fail("screenshot: cannot write \"" + c.file + "\"");
+    if (!engine::screenshot(runner_.world(), c.file)) fail("screenshot: cannot write \"" + c.file + "\"");
   }
   void apply(const WaitCommand& c) {
     for (int i = 0; i < c.frames; ++i) {
@@ -210,9 +208,7 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
                     runner.world().sceneName());
   if (o.screenshot) {
     // The last frame as the window would show it, drawn by the software renderer at the reference size.
-    const engine::Vec2 size = runner.world().screenSize();
-    if (!engine::screenshot(runner.world(), static_cast<int>(size.x), static_cast<int>(size.y),
-                            *o.screenshot)) {
+    if (!engine::screenshot(runner.world(), *o.screenshot)) {
       err << "mishap: cannot write the screenshot " << *o.screenshot << '\n';
       return kExitFailure;
     }

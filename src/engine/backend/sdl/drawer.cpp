@@ -1,7 +1,6 @@
 #include "engine/backend/sdl/drawer.h"
 
 #include <algorithm>
-#include <cairo.h>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -67,7 +66,7 @@ Uint8 to8(float v) {
   return static_cast<Uint8>(std::lround(clamp01(v) * 255));
 }
 
-// A texture from a cairo image surface (premultiplied ARGB), made straight-alpha for SDL.
+// A texture from straight-alpha pixels, blended and smoothly filtered.
 SDL_Texture* textureFromPixels(SDL_Renderer* renderer, const Pixels& image) {
   if (image.width <= 0 || image.height <= 0) return nullptr;
   SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
@@ -77,11 +76,6 @@ SDL_Texture* textureFromPixels(SDL_Renderer* renderer, const Pixels& image) {
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   return texture;
-}
-
-// Cairo's pixels are premultiplied; SDL blends straight alpha.
-SDL_Texture* textureFromCairo(SDL_Renderer* renderer, cairo_surface_t* surface) {
-  return textureFromPixels(renderer, fromCairo(surface));
 }
 
 void modulate(SDL_Texture* texture, Color c, float alpha) {
@@ -107,7 +101,7 @@ struct Drawer::Impl {
     std::string file;
     RsvgHandle* handle = nullptr;  // SVG, parsed once
   };
-  using PictureKey = std::tuple<std::string, int, int>;                    // path, raster size (0, 0 for PNG)
+  using PictureKey = std::tuple<std::string, int, int>;                    // path, drawn size (0, 0 for PNG)
   using LabelKey = std::tuple<std::string, int, std::uint32_t, int, int>;  // text, size, colour, wrap, align
 
   SDL_Renderer* renderer;
@@ -262,19 +256,8 @@ struct Drawer::Impl {
 
   // Stretched to w x h: the sprite's own proportions are not kept when it is drawn scaled unevenly.
   SDL_Texture* rasterise(const Source& s, Vec2 size, int w, int h) {
-    if (size.x <= 0 || size.y <= 0) return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, w / static_cast<double>(size.x), h / static_cast<double>(size.y));
-    const RsvgRectangle viewport{0, 0, static_cast<double>(size.x), static_cast<double>(size.y)};
-    GError* error = nullptr;
-    SDL_Texture* texture = nullptr;
-    if (rsvg_handle_render_document(s.handle, cr, &viewport, &error))
-      texture = textureFromCairo(renderer, surface);
-    if (error) g_error_free(error);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return texture;
+    const std::optional<Pixels> image = drawSvg(s.handle, size.x, size.y, w, h);
+    return image ? textureFromPixels(renderer, *image) : nullptr;
   }
 
   SDL_Texture* readPng(const Source& s) {

@@ -47,23 +47,31 @@ Pixels fromCairo(cairo_surface_t* surface) {
   return p;
 }
 
-std::optional<Pixels> readSvg(const std::string& path, int width, int height) {
-  if (width <= 0 || height <= 0) return std::nullopt;
-  GError* error = nullptr;
-  RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
-  if (error) g_error_free(error);
-  if (!handle) return std::nullopt;
+std::optional<Pixels> drawSvg(RsvgHandle* handle, double documentWidth, double documentHeight, int width,
+                              int height) {
+  if (!handle || width <= 0 || height <= 0 || !(documentWidth > 0) || !(documentHeight > 0))
+    return std::nullopt;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(surface);
-  const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
-  error = nullptr;
+  cairo_scale(cr, width / documentWidth, height / documentHeight);
+  const RsvgRectangle viewport{0, 0, documentWidth, documentHeight};
+  GError* error = nullptr;
   std::optional<Pixels> out;
   if (rsvg_handle_render_document(handle, cr, &viewport, &error)) out = fromCairo(surface);
   if (error) g_error_free(error);
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
-  g_object_unref(handle);
   if (out && out->argb.empty()) out.reset();
+  return out;
+}
+
+std::optional<Pixels> readSvg(const std::string& path, int width, int height) {
+  GError* error = nullptr;
+  RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
+  if (error) g_error_free(error);
+  if (!handle) return std::nullopt;
+  std::optional<Pixels> out = drawSvg(handle, width, height, width, height);
+  g_object_unref(handle);
   return out;
 }
 

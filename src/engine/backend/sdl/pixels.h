@@ -6,6 +6,7 @@
 #include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _RsvgHandle RsvgHandle;
 
 namespace engine {
 
@@ -28,7 +29,11 @@ Pixels fromCairo(cairo_surface_t* surface);
 std::optional<Pixels> readPng(const std::string& path);
 bool writePng(const Pixels& pixels, const std::string& path);
 
-// An SVG file rasterised at width x height through librsvg; nothing when it cannot be read or drawn.
+// An SVG document drawn by librsvg over width x height, stretched from its own size (documentWidth x
+// documentHeight); nothing when it cannot be drawn.
+std::optional<Pixels> drawSvg(RsvgHandle* handle, double documentWidth, double documentHeight, int width,
+                              int height);
+// An SVG file drawn over width x height; nothing when it cannot be read or drawn.
 std::optional<Pixels> readSvg(const std::string& path, int width, int height);
 
 }  // namespace engine

@@ -29,4 +29,9 @@ bool screenshot(World& world, int width, int height, const std::string& pngPath)
   return true;
 }
 
+bool screenshot(World& world, const std::string& pngPath) {
+  const Vec2 size = world.screenSize();
+  return screenshot(world, static_cast<int>(size.x), static_cast<int>(size.y), pngPath);
+}
+
 }  // namespace engine
