@@ -20,6 +20,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/widget.h"
 #include "support/pixel_checks.h"
+#include "support/recorder.h"
 
 namespace {
 
@@ -48,13 +49,6 @@ class DrawerEffects : public ::testing::Test {
   static constexpr Color kGrey = {0.2f, 0.2f, 0.2f, 1};  // 51 in each channel
   static constexpr int kG = 51;
 
-  static engine::WorldOptions options() {
-    engine::WorldOptions o;
-    o.logToStderr = false;
-    o.seed = 1;
-    o.resourcesRoot = std::filesystem::path(MISHAP_FIXTURES) / "render";
-    return o;
-  }
   void SetUp() override {
     engine::installEngine(world);
     world.createObject("Camera").addComponent<engine::Camera>().background = kGrey;
@@ -92,7 +86,7 @@ class DrawerEffects : public ::testing::Test {
     return drawer.pixels();
   }
 
-  engine::World world{options()};
+  engine::World world{test::quietOptions("render")};
   engine::OffscreenDrawer drawer{kWidth, kHeight};
 };
 

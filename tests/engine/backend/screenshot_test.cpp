@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widget.h"
 #include "support/pixel_checks.h"
+#include "support/recorder.h"
 
 namespace {
 
@@ -28,14 +29,6 @@ using engine::Vec3;
 using test::near;
 using test::rgb;
 using test::Rgb;
-
-engine::WorldOptions options() {
-  engine::WorldOptions o;
-  o.logToStderr = false;
-  o.seed = 1;
-  o.resourcesRoot = fs::path(MISHAP_FIXTURES) / "render";
-  return o;
-}
 
 // A 1080 x 1920 game screen drawn into 720 x 960: the screen is scaled by one half into x 90-630, with black
 // bars on the left and right. The camera shows 10 units from bottom to top: 192 screen pixels a unit, 96 in
@@ -83,7 +76,7 @@ class ScreenshotScene : public ::testing::Test {
     return *pixels;
   }
 
-  engine::World world{options()};
+  engine::World world{test::quietOptions("render")};
   fs::path folder =
       fs::temp_directory_path() / ("mishap-shot-" + std::to_string(::getpid()) + "-" +
                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -16,6 +16,7 @@
 #include "engine/io/data_error.h"
 #include "engine/render/light_2d.h"
 #include "engine/render/spline.h"
+#include "support/recorder.h"
 
 namespace {
 
@@ -147,15 +148,7 @@ class RenderTemplates : public ::testing::Test {
  protected:
   void SetUp() override { engine::installEngine(world); }
 
-  static engine::WorldOptions options() {
-    engine::WorldOptions o;
-    o.logToStderr = false;
-    o.seed = 1;
-    o.resourcesRoot = std::filesystem::path(MISHAP_FIXTURES) / "render";
-    return o;
-  }
-
-  engine::World world{options()};
+  engine::World world{test::quietOptions("render")};
 };
 
 TEST_F(RenderTemplates, ATemplateSetsTheLightAndTheShape) {

@@ -2,6 +2,7 @@
 
 // Test components that write what happens to them into a journal, so that tests can compare orders.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -65,12 +66,13 @@ class Recorder : public engine::Component {
   }
 };
 
-// Options for a quiet world that keeps nothing on disk.
-inline engine::WorldOptions quietOptions() {
+// Options for a quiet world that keeps nothing on disk, its resources in the fixtures (or a folder of them).
+inline engine::WorldOptions quietOptions(const std::string& fixtureFolder = {}) {
   engine::WorldOptions o;
   o.logToStderr = false;
   o.seed = 1;
-  o.resourcesRoot = MISHAP_FIXTURES;
+  o.resourcesRoot = std::filesystem::path(MISHAP_FIXTURES);
+  if (!fixtureFolder.empty()) o.resourcesRoot /= fixtureFolder;
   return o;
 }
 
