@@ -102,8 +102,8 @@ SDL_Color colourOf(engine::Color c, float alpha) {
 }
 
 std::optional<std::pair<std::string, bool>> spriteFile(engine::World& world, const engine::Sprite& s) {
-  if (auto svg = world.resources().find(s.path, {".svg"})) return std::pair{svg->string(), true};
-  if (auto png = world.resources().find(s.path, {".png"})) return std::pair{png->string(), false};
+  if (auto file = world.resources().find(s.path, {".svg", ".png"}))
+    return std::pair{file->string(), file->extension() == ".svg"};
   return std::nullopt;
 }
 

@@ -158,10 +158,9 @@ class Desktop {
     if (options_.icon.empty()) return;
     std::optional<Pixels> picture;
     try {
-      if (auto svg = world_.resources().find(options_.icon, {".svg"}))
-        picture = readSvg(svg->string(), kIconSide, kIconSide);
-      else if (auto png = world_.resources().find(options_.icon, {".png"}))
-        picture = readPng(png->string());
+      if (auto file = world_.resources().find(options_.icon, {".svg", ".png"}))
+        picture = file->extension() == ".svg" ? readSvg(file->string(), kIconSide, kIconSide)
+                                              : readPng(file->string());
     } catch (const std::exception& e) {
       world_.log().warning("desktop: the window icon {}: {}", options_.icon, e.what());
       return;

@@ -157,11 +157,8 @@ struct Drawer::Impl {
     Source& s = it->second;
     if (!added) return s;
     try {
-      if (auto f = world.resources().find(path, {".svg"})) {
-        s = {true, true, f->string(), nullptr};
-      } else if (auto p = world.resources().find(path, {".png"})) {
-        s = {true, false, p->string(), nullptr};
-      }
+      if (auto f = world.resources().find(path, {".svg", ".png"}))
+        s = {true, f->extension() == ".svg", f->string(), nullptr};
     } catch (const std::exception& e) {
       reportOnce(world, std::string("sprite ") + path + ": " + e.what());
       return s;
