@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
     if (!windowSize.empty())
       std::sscanf(windowSize.c_str(), "%dx%d", &window.windowWidth, &window.windowHeight);
     if (framesOption->count() > 0) window.maxFrames = play.frames;
+    window.title = "mishap";
     window.icon = "Sprite/app_icon";
     const bool automated = play.script || play.demo || play.trace;
     if (headless || automated) return app::runHeadless(play, std::cout, std::cerr);

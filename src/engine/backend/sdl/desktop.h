@@ -13,11 +13,11 @@ struct DesktopOptions {
   int windowWidth = 0;   // window pixels; 0 (either side): the largest portrait 9:16 window that fits
   int windowHeight = 0;  // the screen comfortably
   bool fullscreen = false;
-  std::string title = "mishap";
+  std::string title;  // of the window
   std::string icon;   // a picture under the resources (SVG or PNG, no extension); empty: the system's own
   int maxFrames = 0;  // above 0: close the window after drawing this many frames (automation, timing)
-  std::string
-      screenshot;  // a PNG file: when the window closes, its last frame drawn by the software renderer
+  // A PNG file: when the window closes, its last frame drawn by the software renderer.
+  std::string screenshot;
 };
 
 // Runs a world in a desktop window until the window is closed: the player's mouse, touches and keys go to the
