@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/script.h"
-#include "engine/core/math.h"
+#include "engine/math/math.h"
 
 namespace engine {
 class World;

@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "engine/core/math.h"
 #include "engine/input/input.h"
+#include "engine/math/math.h"
 
 // The input scripts of the headless mode: one command a line, `#` starts a comment. The format is described
 // in docs/automation.md; it is a public interface, so a change must keep old scripts working.

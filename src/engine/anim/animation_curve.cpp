@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/math.h"
 #include "engine/core/scene_object.h"
+#include "engine/math/math.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace engine {

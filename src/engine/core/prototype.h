@@ -6,8 +6,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/core/math.h"
 #include "engine/core/registry.h"
+#include "engine/math/math.h"
 
 namespace engine {
 

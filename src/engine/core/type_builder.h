@@ -18,12 +18,12 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
-#include "engine/core/math.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/data_error.h"
 #include "engine/io/json.h"
 #include "engine/io/resources.h"
+#include "engine/math/math.h"
 
 namespace engine {
 

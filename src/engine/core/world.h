@@ -13,12 +13,12 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/component.h"
-#include "engine/core/math.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/scheduler.h"
 #include "engine/io/log.h"
 #include "engine/io/random.h"
 #include "engine/io/resources.h"
+#include "engine/math/math.h"
 
 namespace engine {
 

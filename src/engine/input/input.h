@@ -5,7 +5,7 @@
 #include <deque>
 #include <vector>
 
-#include "engine/core/math.h"
+#include "engine/math/math.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/frame_system.h"
-#include "engine/core/math.h"
+#include "engine/math/math.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/math.h"
 #include "engine/io/log.h"
+#include "engine/math/math.h"
 // What goes with G wherever it is used: the data center it hands out, and the scene and message names.
 #include "game/data/data_center.h"
 #include "game/data/messages.h"

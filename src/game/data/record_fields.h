@@ -4,7 +4,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "engine/core/math.h"
+#include "engine/math/math.h"
 #include "game/data/records.h"
 
 // The stored members of every catalogue record, in file order, as one list that the JSON reader, the JSON

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/math.h"
+#include "engine/math/math.h"
 
 // The puzzle content: the level catalogue "game_data" (GameData) and the scene catalogue "game_level_data"
 // (GameLevelData), as read from their JSON text. Fields are in file order; every field starts at zero, false

@@ -6,8 +6,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
-#include "engine/core/math.h"
 #include "engine/core/routine.h"
+#include "engine/math/math.h"
 #include "game/data/records.h"
 #include "game/flow/user_input.h"
 

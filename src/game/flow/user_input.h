@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/core/math.h"
+#include "engine/math/math.h"
 
 namespace engine {
 class World;

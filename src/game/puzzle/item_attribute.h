@@ -4,7 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
-#include "engine/core/math.h"
+#include "engine/math/math.h"
 #include "game/data/records.h"
 
 namespace engine {

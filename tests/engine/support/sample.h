@@ -6,8 +6,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
-#include "engine/core/math.h"
 #include "engine/io/resources.h"
+#include "engine/math/math.h"
 #include "support/recorder.h"
 
 namespace test {
