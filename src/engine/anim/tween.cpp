@@ -1,8 +1,10 @@
 #include "engine/anim/tween.h"
 
 #include <cmath>
+#include <memory>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 #include "engine/io/log.h"
 
 namespace engine {
@@ -68,6 +70,14 @@ void Tween::kill(bool complete) {
   }
 }
 
+Tweens& Tweens::of(World& world) {
+  return world.global<Tweens>([&world] {
+    auto system = std::make_unique<Tweens>(world.log());
+    world.addSystem(*system);
+    return system;
+  });
+}
+
 Tween Tweens::moveTo(SceneObject& target, Vec3 to, float duration, Space space) {
   auto state = std::make_shared<TweenState>();
   state->target = &target;
@@ -83,6 +93,10 @@ void Tweens::killAll(const SceneObject& target, bool complete) {
     auto state = tweens_[i];  // the callback may start new tweens
     if (state->target.get() == &target) Tween(state).kill(complete);
   }
+}
+
+void Tweens::tween(World& world) {
+  update(world.clock().deltaTime(), world.clock().unscaledDeltaTime());
 }
 
 void Tweens::update(float scaledSeconds, float realSeconds) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/frame_system.h"
 #include "engine/core/handle.h"
 #include "engine/math/math.h"
 
@@ -11,6 +12,7 @@ namespace engine {
 
 class Log;
 class SceneObject;
+class World;
 
 enum class Ease { Linear, InQuad, OutQuad, InOutQuad, OutCubic, InOutSine };
 float applyEase(Ease ease, float t);
@@ -41,19 +43,24 @@ class Tween {
 // Moves transforms to a target position over a duration, by default with an ease-out-quad curve. The start
 // position is taken at the tween's first update, so that a move started this frame starts from wherever the
 // object is when the tweens run. A zero duration completes at the next update. A tween whose object is
-// destroyed ends silently, without its callback.
-class Tweens {
+// destroyed ends silently, without its callback. One per world, made and added to the frame on first use; the
+// tweens advance in the frame's tween turn, after the delayed calls and routines and before anything
+// animates.
+class Tweens final : public FrameSystem {
  public:
+  static Tweens& of(World& world);
   explicit Tweens(Log& log) : log_(log) {}
 
   Tween moveTo(SceneObject& target, Vec3 to, float duration, Space space = Space::World);
   void killAll(const SceneObject& target, bool complete = false);
   std::size_t count() const { return tweens_.size(); }
 
-  // Advances every tween; called by the world once per frame.
-  void update(float scaledSeconds, float realSeconds);
+  // Advances every tween by the frame's scaled (or real) time.
+  void tween(World& world) override;
 
  private:
+  void update(float scaledSeconds, float realSeconds);
+
   Log& log_;
   std::vector<std::shared_ptr<TweenState>> tweens_;
 };

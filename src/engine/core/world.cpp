@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/anim/tween.h"
 #include "engine/core/frame_system.h"
 #include "engine/core/prototype.h"
 #include "engine/core/registry.h"
@@ -25,8 +24,7 @@ World::World(WorldOptions options)
       resources_(options_.resourcesRoot),
       input_(std::make_unique<Input>()),
       registry_(std::make_unique<Registry>()),
-      scheduler_(*this, clock_),
-      tweens_(std::make_unique<Tweens>(log_)) {
+      scheduler_(*this, clock_) {
   log_.setStderr(options_.logToStderr);
   if (!options_.dataFolder.empty()) {
     try {
@@ -329,7 +327,7 @@ void World::step(float realSeconds) {
   forEachLive([&](Component& c) { guarded(c, "update", [&] { c.update(); }); });
   scheduler_.runDueCalls();
   scheduler_.resumeRoutines();
-  tweens_->update(clock_.deltaTime(), clock_.unscaledDeltaTime());
+  forEachSystem([&](FrameSystem& system) { system.tween(*this); });
   forEachSystem([&](FrameSystem& system) { system.animate(*this); });
   forEachLive([&](Component& c) { guarded(c, "lateUpdate", [&] { c.lateUpdate(); }); });
   forEachSystem([&](FrameSystem& system) { system.draw(*this); });

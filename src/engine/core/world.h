@@ -27,7 +27,6 @@ class Input;
 class PreferenceStore;
 class Prototype;
 class Registry;
-class Tweens;
 
 struct WorldOptions {
   std::filesystem::path resourcesRoot = "resources";
@@ -41,7 +40,9 @@ struct WorldOptions {
 
 // The running game: the objects of the loaded scene and of the kept ones, the frame loop, and the services
 // that components reach through world(): clock, log, resources, preferences, input, random numbers, the
-// component registry, routines, delayed calls and tweens. One world per process in the game; tests make many.
+// component registry, routines and delayed calls. The systems of the layers above (tweens, animation,
+// physics, audio...) are globals that take their turns in the frame. One world per process in the game;
+// tests make many.
 class World {
  public:
   explicit World(WorldOptions options = {});
@@ -57,7 +58,6 @@ class World {
   Input& input() { return *input_; }
   Registry& registry() { return *registry_; }
   Scheduler& scheduler() { return scheduler_; }
-  Tweens& tweens() { return *tweens_; }
   const WorldOptions& options() const { return options_; }
   Vec2 screenSize() const { return screenSize_; }
   void setScreenSize(Vec2 pixels) { screenSize_ = pixels; }
@@ -167,7 +167,6 @@ class World {
   std::unique_ptr<Input> input_;
   std::unique_ptr<Registry> registry_;
   Scheduler scheduler_;
-  std::unique_ptr<Tweens> tweens_;
   std::vector<FrameSystem*> systems_;
   std::map<std::type_index, std::shared_ptr<void>> globals_;
 

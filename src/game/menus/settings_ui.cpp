@@ -33,7 +33,8 @@ void Switch::Toggle() {
   if (AudioManager* audio = AudioManager::instance.get()) audio->Tap();
   IsOn = !IsOn;
   showSprites();
-  world().tweens().moveTo(btnIcon->object(), IsOn ? kOnKnob : kOffKnob, kSlideSeconds, engine::Space::Local);
+  engine::Tweens::of(world()).moveTo(btnIcon->object(), IsOn ? kOnKnob : kOffKnob, kSlideSeconds,
+                                     engine::Space::Local);
 }
 
 void Switch::describe(engine::TypeBuilder<Switch>& t) {

@@ -333,8 +333,7 @@ void ItemsControl::glide(std::shared_ptr<HintWalk> walk, int step) {
   }
   const bool out = step % 2 == 1;
   engine::Handle<ItemsControl> self = this;
-  world()
-      .tweens()
+  engine::Tweens::of(world())
       .moveTo(item->object(), out ? walk->target : walk->startPos, out ? kGlideSeconds : 0)
       .onComplete([self, walk, step] {
         if (ItemsControl* control = self.get()) control->glide(walk, step + 1);

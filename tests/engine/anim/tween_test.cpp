@@ -14,7 +14,7 @@ class Tweens : public ::testing::Test {
  protected:
   engine::HeadlessRunner runner{test::quietOptions()};
   engine::World& world = runner.world();
-  engine::Tweens& tweens = world.tweens();
+  engine::Tweens& tweens = engine::Tweens::of(world);
 };
 
 TEST_F(Tweens, MoveToAWorldPositionWithTheDefaultEaseOutQuad) {

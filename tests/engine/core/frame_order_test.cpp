@@ -37,8 +37,12 @@ class Probe : public engine::Component {
   }
   void lateUpdate() override {
     note("lateUpdate");
+    // The tweens join the frame after the recording system: their turn, not their place among the systems,
+    // must put them before its animate.
     if (frame() == 1)
-      world().tweens().moveTo(object(), {1, 1, 0}, 0).onComplete([this] { journal->add("tween done"); });
+      engine::Tweens::of(world()).moveTo(object(), {1, 1, 0}, 0).onComplete([this] {
+        journal->add("tween done");
+      });
   }
   void onDestroy() override { journal->add("destroy"); }
 
