@@ -147,12 +147,12 @@ void ItemsControl::update() {
       isDrag = true;
       GameManager::instance->playUI->HideHint();
       curDragItem = &hit->object();
-      hit->object().getComponent<Lv5ItemChange>()->Click();
+      if (Lv5ItemChange* look = lookOf(hit->object())) look->Click();
       itemAttribute = hit->object().getComponent<ItemAttribute>();
     }
   }
   if (pointer.up && isDrag) {
-    curDragItem->getComponent<Lv5ItemChange>()->UnClick();
+    if (Lv5ItemChange* look = lookOf(*curDragItem)) look->UnClick();
     isDrag = false;
     if (IsTriggerEvent()) {
       ResetItem(curEventPoint);
@@ -163,6 +163,20 @@ void ItemsControl::update() {
     }
   }
   if (isDrag) MoveItem();
+}
+
+Lv5ItemChange* ItemsControl::lookOf(engine::SceneObject& item) {
+  if (Lv5ItemChange* look = item.getComponent<Lv5ItemChange>()) return look;
+  const bool named = std::any_of(itemsWithoutLook_.begin(), itemsWithoutLook_.end(),
+                                 [&](const auto& known) { return known.get() == &item; });
+  if (!named) {
+    world().log().error(
+        "scene {}: the control item \"{}\" has no Lv5ItemChange: it is carried and returned "
+        "without its fades",
+        sceneId(), item.name());
+    itemsWithoutLook_.emplace_back(&item);
+  }
+  return nullptr;
 }
 
 void ItemsControl::MoveItem() {
@@ -180,13 +194,13 @@ void ItemsControl::ResetItem(engine::Vec3 pos) {
 
 void ItemsControl::BackItem() {
   if (isRight) return;  // the item stays on the winning event point
-  curDragItem->getComponent<Lv5ItemChange>()->Hide(0);
+  if (Lv5ItemChange* look = lookOf(*curDragItem)) look->Hide(0);
   invoke("ResetInit", kReturnSeconds);
 }
 
 void ItemsControl::ResetInit() {
   ResetItem(itemAttribute->startPos);
-  curDragItem->getComponent<Lv5ItemChange>()->Show(0);
+  if (Lv5ItemChange* look = lookOf(*curDragItem)) look->Show(0);
   isNeedDrag = true;
   curDragItem.reset();
 }

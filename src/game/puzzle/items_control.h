@@ -21,6 +21,7 @@ namespace game {
 class Background;
 class ItemAnimaControl;
 class ItemAttribute;
+class Lv5ItemChange;
 
 // The interaction controller of a puzzle scene: after the build it holds the scene's event points, audio
 // names, background layers and animation drivers; it makes the attribute buttons, and it resolves a choice or
@@ -94,6 +95,11 @@ class ItemsControl : public engine::Component {
   void update() override;
 
  private:
+  // The item's look (grab, release and the fades of its return), or none: a control item made without one
+  // is carried and returned all the same, plainly, and named once in the log.
+  Lv5ItemChange* lookOf(engine::SceneObject& item);
+  std::vector<engine::Handle<engine::SceneObject>> itemsWithoutLook_;  // already named in the log
+
   void applyEvent(const struct TiggerEvent& event);
   void glide(std::shared_ptr<struct HintWalk> walk, int step);
   int sceneId() const;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -108,6 +110,31 @@ TEST_F(Drag, AWinningDropStaysAndThePointWinsOverALaterOne) {
   runner->mouseDown(screen({0, -2, 0}));
   runner->step();
   EXPECT_FALSE(control().isDrag);
+}
+
+TEST_F(Drag, AControlItemWithoutItsLookIsCarriedAndReturnedPlainlyAndNamedOnce) {
+  game::SceneData data = game::GameScene::instance->curData;
+  data.controlItems = {{game::ItemType::Cloud, AttributeType::None, "Bare", {3, 4, 0}, 0}};
+  game::GameScene::instance->CreateScene(data);
+  runner->step();
+  ASSERT_EQ(main().object().name(), "Bare");
+  choose(AttributeType::Snow);
+  drag({3, 4, 0}, {0.5f, -2, 0});  // press and release: a losing event
+  EXPECT_EQ(main().object().localPosition(), (Vec3{0, -2, 0}));
+  runner->runFor(1.5f + 0.7f + 0.05f);  // its return: back, then reset
+  EXPECT_EQ(main().object().localPosition(), (Vec3{3, 4, 0}));
+  EXPECT_FLOAT_EQ(main().object().localScale().x, 1);
+  drag({3, 4, 0}, {8, 8, 0});  // a drop on nothing sends it back at once
+  runner->runFor(0.8f);
+  EXPECT_EQ(main().object().localPosition(), (Vec3{3, 4, 0}));
+  const auto& lines = runner->log().captured();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const engine::LogEntry& e) {
+                            return e.level == engine::LogLevel::Error &&
+                                   e.text.find("scene 1: the control item \"Bare\" has no Lv5ItemChange") !=
+                                       std::string::npos;
+                          }),
+            1);
 }
 
 TEST_F(Drag, TheHintGlidesThreeTimesAndRestoresTheWeather) {
