@@ -116,7 +116,9 @@ void ItemsControl::EventBg() {
 // ----------------------------------------------------------------------------------------------
 
 namespace {
-// The primary pointer: mouse button 0, or the first touch on a touch screen.
+// The primary pointer: mouse button 0, or the first touch on a touch screen. A cancelled touch (the system
+// took the finger away) lets go as a lifted one does; the release does not move the item, so it is dropped
+// where it is, not where the cancel reports the finger.
 struct Pointer {
   bool down = false, up = false;
   engine::Vec2 position;
@@ -124,7 +126,8 @@ struct Pointer {
 Pointer readPointer(const engine::Input& input) {
   if (input.touchCount() > 0) {
     const engine::Touch& t = input.touch(0);
-    return {t.phase == engine::TouchPhase::Began, t.phase == engine::TouchPhase::Ended, t.position};
+    const bool lifted = t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled;
+    return {t.phase == engine::TouchPhase::Began, lifted, t.position};
   }
   return {input.mouseButtonDown(0), input.mouseButtonUp(0), input.mousePosition()};
 }

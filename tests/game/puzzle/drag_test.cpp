@@ -72,6 +72,23 @@ TEST_F(Drag, ACarriedItemFollowsThePointerAtScaleOnePointTwo) {
   EXPECT_FLOAT_EQ(main().object().localScale().x, 1.2f);
 }
 
+TEST_F(Drag, ACancelledTouchDropsTheItemWhereItIs) {
+  choose(AttributeType::Rain);
+  runner->touch(3, engine::TouchPhase::Began, screen({3, 4, 0}));
+  runner->step();
+  runner->touch(3, engine::TouchPhase::Moved, screen({0.2f, -2, 0}));
+  runner->step();
+  ASSERT_TRUE(control().isDrag);
+  runner->touch(3, engine::TouchPhase::Canceled, screen({8, 8, 0}));  // a stale position
+  runner->step();
+  EXPECT_FALSE(control().isDrag);
+  EXPECT_TRUE(control().isRight) << "dropped on the winning point, where the item was";
+  EXPECT_EQ(main().object().localPosition(), (Vec3{0, -2, 0}));
+  EXPECT_FLOAT_EQ(main().object().localScale().x, 1);
+  runner->step();
+  EXPECT_EQ(main().object().localPosition(), (Vec3{0, -2, 0})) << "no longer carried";
+}
+
 TEST_F(Drag, ALosingDropSetsTheItemDownThenSendsItBack) {
   choose(AttributeType::Snow);
   drag({3, 4, 0}, {0.5f, -2, 0});
