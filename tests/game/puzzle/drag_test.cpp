@@ -118,9 +118,13 @@ TEST_F(Drag, ADropOnNothingIsLoggedAndReturnsAndPressesWaitForTheReturn) {
 }
 
 TEST_F(Drag, AWinningDropStaysAndThePointWinsOverALaterOne) {
+  // Point 1 holds a harmless Rain event; moved beside point 0, both contain the drop at (0.2, -2).
+  control().evenPoints[1].pos = {1, -2, 0};
+  ASSERT_LT(engine::distance({0.2f, -2, 0}, control().evenPoints[1].pos), control().evenPoints[1].raidusX);
   choose(AttributeType::Rain);
   drag({3, 4, 0}, {0.2f, -2, 0});
-  EXPECT_TRUE(control().isRight);
+  EXPECT_TRUE(control().isRight) << "point 0 comes first, and its Rain event wins";
+  EXPECT_EQ(control().curEventPoint, (Vec3{0, -2, 0}));
   EXPECT_EQ(control().lastBgIndex, 1);
   runner->runFor(3);
   EXPECT_EQ(main().object().localPosition(), (Vec3{0, -2, 0})) << "a winning item never returns";
