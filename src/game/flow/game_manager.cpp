@@ -260,6 +260,7 @@ void GameManager::ItemAttributeBtnOnClick(AttributeType attribute) {
   playUI->HideTipBtn();
   playUI->HideHint();
   playUI->HideSettingBtn();
+  if (playUI->tips) playUI->tips->object().setActive(false);  // the hint picture goes with the choice
   gp = GamePhase::Start;
 }
 
