@@ -44,6 +44,17 @@ void ItemsControl::SetEventPoint(const std::vector<EventPoint>& data) {
   CreateChooseBtns(cloudChoices(evenPoints));
 }
 
+void ItemsControl::StopPlay() {
+  for (const char* call : {"BackItem", "ResetInit", "PlayAnimaList", "PlayAudioList", "ShowResult"})
+    cancelInvoke(call);
+  isDrag = false;
+  curDragItem.reset();
+  itemAttribute.reset();
+  isRight = false;
+  isEventPlaying = false;
+  eventReset_ = false;
+}
+
 void ItemsControl::SetBgData(const std::vector<engine::Handle<Background>>& data) {
   backgroundList = data;
   lastBgIndex = 0;
@@ -83,6 +94,9 @@ void ItemsControl::TiggerEvent(ItemType item, AttributeType attribute) {
 }
 
 void ItemsControl::applyEvent(const struct TiggerEvent& event) {
+  isEventPlaying = true;
+  eventReset_ = false;
+  GameManager::instance->EventStarted();
   curAnimaList = event.animaList;
   curAudioList = event.audioList;
   isRight = event.isDeath;
@@ -206,6 +220,13 @@ void ItemsControl::ResetInit() {
   if (Lv5ItemChange* look = lookOf(*curDragItem)) look->Show(0);
   isNeedDrag = true;
   curDragItem.reset();
+  endEventWhenReset();
+}
+
+void ItemsControl::endEventWhenReset() {
+  if (!isEventPlaying || !eventReset_ || curDragItem) return;
+  isEventPlaying = false;
+  GameManager::instance->TryAgain();
 }
 
 // ---- resolution and playback
@@ -317,6 +338,8 @@ void ItemsControl::ShowResult() {
       if (cue.itemIndex >= 0 && cue.itemIndex < static_cast<int>(animaControlLst.size()))
         if (ItemAnimaControl* driver = animaControlLst[static_cast<std::size_t>(cue.itemIndex)].get())
           driver->ResetInit();
+    eventReset_ = true;
+    endEventWhenReset();  // at once without a control item; else when the item is back
   }
 }
 

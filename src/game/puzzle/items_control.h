@@ -52,6 +52,9 @@ class ItemsControl : public engine::Component {
   bool isRight = false;
   engine::Handle<ItemAttribute> mainItem;
   std::map<std::string, std::shared_ptr<const engine::AudioClip>> audiosBufferDict;
+  // An event plays: from the drop (or choice) that set it off until its result, or until a harmless one has
+  // reset the scene for another try.
+  bool isEventPlaying = false;
 
   // Set-up by the scene builder.
   void SetEventPoint(const std::vector<EventPoint>& data);
@@ -60,6 +63,10 @@ class ItemsControl : public engine::Component {
   void SetMainItem(engine::Handle<ItemAttribute> item) { mainItem = std::move(item); }
   void SetStatus(bool isNeed) { isNeedDrag = isNeed; }
   void SetAnimaData(const std::vector<engine::Handle<ItemAnimaControl>>& data) { animaControlLst = data; }
+
+  // Forgets the scene's play before a new build: a carried item, an event playing and every pending call of
+  // it, so that nothing of the old scene arrives in the new one.
+  void StopPlay();
 
   // Makes one button per attribute under the HUD's button parent, when there are at least two.
   void CreateChooseBtns(const std::vector<AttributeType>& attributeList);
@@ -101,6 +108,9 @@ class ItemsControl : public engine::Component {
   std::vector<engine::Handle<engine::SceneObject>> itemsWithoutLook_;  // already named in the log
 
   void applyEvent(const struct TiggerEvent& event);
+  // Ends a harmless event once both its items are reset and the control item is home again.
+  void endEventWhenReset();
+  bool eventReset_ = false;  // the playing event's items are reset (a harmless one, no result to show)
   void glide(std::shared_ptr<struct HintWalk> walk, int step);
   int sceneId() const;
 };
