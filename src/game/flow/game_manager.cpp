@@ -288,6 +288,12 @@ void GameManager::TryAgain() {
   playUI->ShowTipBtn();
 }
 
+bool GameManager::CanChooseAgain() const {
+  const GameScene* scene = GameScene::instance.get();
+  return scene && scene->IsDragTiggerEvent && scene->LvType == ItemType::Cloud && gp == GamePhase::Start &&
+         playUI->chooseBtn && !playUI->chooseBtn->activeSelf() && !EventPlaying();
+}
+
 void GameManager::describe(engine::TypeBuilder<GameManager>& t) {
   t.field("settingsUI", &GameManager::settingsUI)
       .field("playUI", &GameManager::playUI)
@@ -302,6 +308,7 @@ void GameManager::describe(engine::TypeBuilder<GameManager>& t) {
       .operation("ReturnBtnOnClick", &GameManager::ReturnBtnOnClick)
       .operation("GameOver", &GameManager::GameOver)
       .operation("GamePlay", &GameManager::GamePlay)
+      .operation("ChooseAttributeBtn", &GameManager::ChooseAttributeBtn)
       .operation("AddLevel", &GameManager::AddLevel)
       .operation("ReloadLevel", &GameManager::ReloadLevel)
       .operation("NextLevel", &GameManager::NextLevel);

@@ -89,6 +89,9 @@ class GameManager : public engine::Component {
   bool EventPlaying() const;
   void EventStarted();
   void TryAgain();
+  // The weather may be chosen again with the control bound to ChooseAttributeBtn: on a cloud level with a
+  // control item, in play, with the choice panel closed and no event playing.
+  bool CanChooseAgain() const;
   const LevelData& CurrentLevelData() const { return curLevelData; }
 
   static void describe(engine::TypeBuilder<GameManager>& t);

@@ -28,6 +28,7 @@ using game::GamePhase;
 namespace {
 
 constexpr const char* kChoice = "Canvas/PlayUI/PlayPanel/Choose/Buttons/";
+constexpr const char* kChooseAgain = "Canvas/PlayUI/PlayPanel/ChooseAgain/Weather";
 
 // Level 1: drag the sun. Level 2: drag the cloud; Wind on the kite's point and Rain on the sunbather's point
 // are harmless, Snow there is the accident. Level 3: nothing to drag, the choice fires the event; Wind is
@@ -85,6 +86,26 @@ TEST_F(Choice, ChoosingTheWeatherPutsTheHintPictureAway) {
   ASSERT_TRUE(hud().tips->object().activeSelf());
   ASSERT_TRUE(tap(std::string(kChoice) + "WindBtn"));
   EXPECT_FALSE(hud().tips->object().activeSelf());
+}
+
+TEST_F(Choice, TheWeatherCanBeChosenAgainBeforeTheDrop) {
+  play(2);
+  runner->step();
+  EXPECT_FALSE(shown(kChooseAgain)) << "the choice panel is up";
+  ASSERT_TRUE(tap(std::string(kChoice) + "WindBtn"));
+  runner->step();
+  EXPECT_FALSE(shown("Canvas/PlayUI/PlayPanel/Choose"));
+  ASSERT_TRUE(tap(kChooseAgain)) << "the control bound to ChooseAttributeBtn(true) is offered";
+  EXPECT_TRUE(shown("Canvas/PlayUI/PlayPanel/Choose"));
+  runner->step();
+  EXPECT_FALSE(shown(kChooseAgain));
+  ASSERT_TRUE(tap(std::string(kChoice) + "SnowBtn"));
+  EXPECT_EQ(scene().itemAtt->attribute, AttributeType::Snow) << "the second pick replaces the first";
+  EXPECT_EQ(gm().gp, GamePhase::Start);
+  drag(home(), point(1));
+  EXPECT_TRUE(control().isRight);
+  runner->step();
+  EXPECT_FALSE(shown(kChooseAgain)) << "not while the accident plays";
 }
 
 TEST_F(Choice, AfterAHarmlessEventThePlayerGetsTheChoiceBackAndBackAndHint) {
