@@ -18,6 +18,7 @@
 #include "game/menus/shop_ui.h"
 #include "game/menus/toast.h"
 #include "game/puzzle/btn_control.h"
+#include "game/puzzle/choose_again_btn.h"
 #include "game/puzzle/game_scene.h"
 #include "game/puzzle/generator.h"
 #include "game/puzzle/item_attribute.h"
@@ -49,6 +50,7 @@ void registerGameTypes(engine::Registry& registry) {
   registry.add<ItemsControl>("ItemsControl");
   registry.add<ItemAttribute>("ItemAttribute");
   registry.add<BtnControl>("BtnControl");
+  registry.add<ChooseAgainBtn>("ChooseAgainBtn");
 
   registry.add<ItemAnimaControl>("ItemAnimaControl");
   registry.add<Background>("Background");

@@ -50,7 +50,7 @@ void Component::stopAllRoutines() {
 
 void Component::invoke(std::string_view operation, float delay) {
   const Operation* op = type_ ? type_->operation(operation) : nullptr;
-  if (!op || op->takesNumber) {
+  if (!op || op->takes != Operation::Takes::Nothing) {
     world().log().error("{}: no operation \"{}\" without arguments to call by name", logName(), operation);
     return;
   }

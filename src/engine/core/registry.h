@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -31,12 +32,16 @@ struct FieldInfo {
   std::function<FieldApplier(const nlohmann::json& value, FieldContext& context)> compile;
 };
 
-// An operation that delayed calls and UI controls run by name.
-// A named operation of a component: without arguments, or taking one number (set with the call in a layout).
+// What a layout hands an operation bound to a control: nothing, a number or a yes-or-no.
+using OperationArgument = std::variant<std::monostate, float, bool>;
+
+// A named operation of a component, which delayed calls and UI controls run by name: without arguments, or
+// taking one number or one yes-or-no (set with the call in a layout).
 struct Operation {
+  enum class Takes { Nothing, Number, Bool };
   std::string name;
-  std::function<void(Component&, float)> call;  // the number is 0 for an operation without arguments
-  bool takesNumber = false;
+  std::function<void(Component&, const OperationArgument&)> call;  // given the kind `takes` names
+  Takes takes = Takes::Nothing;
 };
 
 // What the engine knows of one component class: its name in files, how to make one, its fields and operations

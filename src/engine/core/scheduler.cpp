@@ -245,7 +245,7 @@ void Scheduler::runDueCalls() {
   for (const DelayedCall& c : due) {
     Component* owner = c.owner.get();
     if (!owner) continue;  // destroyed by an earlier call of this pass
-    world_.guarded(*owner, c.operation->name, [&] { c.operation->call(*owner, 0); });
+    world_.guarded(*owner, c.operation->name, [&] { c.operation->call(*owner, {}); });
   }
 }
 

@@ -249,13 +249,26 @@ class TypeBuilder {
 
   template <class C>
   requires std::is_base_of_v<C, T> TypeBuilder& operation(std::string name, void (C::*fn)()) {
-    replace(type_.operations_, Operation{name, [fn](Component& c, float) { (static_cast<T&>(c).*fn)(); }});
+    replace(type_.operations_,
+            Operation{name, [fn](Component& c, const OperationArgument&) { (static_cast<T&>(c).*fn)(); }});
     return *this;
   }
   template <class C>
   requires std::is_base_of_v<C, T> TypeBuilder& operation(std::string name, void (C::*fn)(float)) {
-    replace(type_.operations_,
-            Operation{name, [fn](Component& c, float number) { (static_cast<T&>(c).*fn)(number); }, true});
+    replace(type_.operations_, Operation{name,
+                                         [fn](Component& c, const OperationArgument& a) {
+                                           (static_cast<T&>(c).*fn)(std::get<float>(a));
+                                         },
+                                         Operation::Takes::Number});
+    return *this;
+  }
+  template <class C>
+  requires std::is_base_of_v<C, T> TypeBuilder& operation(std::string name, void (C::*fn)(bool)) {
+    replace(type_.operations_, Operation{name,
+                                         [fn](Component& c, const OperationArgument& a) {
+                                           (static_cast<T&>(c).*fn)(std::get<bool>(a));
+                                         },
+                                         Operation::Takes::Bool});
     return *this;
   }
 

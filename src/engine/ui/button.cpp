@@ -12,7 +12,8 @@ namespace engine {
 
 // A button call in a layout: {"target": "Managers", "component": "GameManager", "operation": "GameTip"},
 // checked when the file is read: the object, the component type and the operation must all exist. An
-// operation that takes a number gets it from "argument", which it needs and the others must not have.
+// operation that takes a number or a yes-or-no gets it from "argument" (a JSON number, or true or false),
+// which it needs and the others must not have.
 template <>
 struct FieldCodec<ButtonCall> {
   static Setter<ButtonCall> compile(const nlohmann::json& j, FieldContext& c) {
@@ -34,14 +35,26 @@ struct FieldCodec<ButtonCall> {
     const Operation* op = type->operation(text("operation"));
     if (!op) c.fail(fmt::format("{} has no operation \"{}\"", type->name(), text("operation")));
     const auto argument = j.find("argument");
-    if (op->takesNumber && (argument == j.end() || !argument->is_number()))
-      c.fail(fmt::format("{}.{} takes a number: the call needs \"argument\" as a number", type->name(),
-                         op->name));
-    if (!op->takesNumber && argument != j.end())
-      c.fail(fmt::format("{}.{} takes no argument", type->name(), op->name));
-    const float number = op->takesNumber ? argument->get<float>() : 0;
-    return [node, type, op, number](ButtonCall& call, InstanceNodes nodes) {
-      call = {nodes[static_cast<std::size_t>(node)], type, op, number};
+    OperationArgument value;
+    switch (op->takes) {
+      case Operation::Takes::Nothing:
+        if (argument != j.end()) c.fail(fmt::format("{}.{} takes no argument", type->name(), op->name));
+        break;
+      case Operation::Takes::Number:
+        if (argument == j.end() || !argument->is_number())
+          c.fail(fmt::format("{}.{} takes a number: the call needs \"argument\" as a number", type->name(),
+                             op->name));
+        value = argument->get<float>();
+        break;
+      case Operation::Takes::Bool:
+        if (argument == j.end() || !argument->is_boolean())
+          c.fail(fmt::format("{}.{} takes a yes or no: the call needs \"argument\" as true or false",
+                             type->name(), op->name));
+        value = argument->get<bool>();
+        break;
+    }
+    return [node, type, op, value](ButtonCall& call, InstanceNodes nodes) {
+      call = {nodes[static_cast<std::size_t>(node)], type, op, value};
     };
   }
 };

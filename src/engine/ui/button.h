@@ -5,11 +5,11 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/registry.h"
 #include "engine/math/math.h"
 
 namespace engine {
 
-struct Operation;
 class SceneObject;
 
 // One call a button makes when clicked, as set in a layout: an operation of a component on an object.
@@ -17,7 +17,7 @@ struct ButtonCall {
   Handle<SceneObject> target;
   const ComponentType* component = nullptr;  // the first component of this type (or derived) on the target
   const Operation* operation = nullptr;
-  float argument = 0;  // for an operation that takes a number
+  OperationArgument argument;  // for an operation that takes a number or a yes-or-no
 };
 
 // A clickable widget. A press and a release of the mouse button (or the first finger) over it, with nothing
@@ -27,7 +27,7 @@ class Button : public Component {
  public:
   bool interactable = true;  // false: ignores the pointer; click() still works for code and scripts
   std::vector<ButtonCall>
-      onClick;  // from the layout: [{"target": path, "component": name, "operation": name, "argument": n}]
+      onClick;  // from the layout: [{"target": path, "component": name, "operation": name, "argument": v}]
 
   using ListenerId = int;
   ListenerId addListener(std::function<void()> listener);

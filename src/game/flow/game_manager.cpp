@@ -20,6 +20,7 @@
 #include "game/menus/haptics.h"
 #include "game/menus/settings_ui.h"
 #include "game/puzzle/game_scene.h"
+#include "game/puzzle/items_control.h"
 #include "game/singleton.h"
 
 template <>
@@ -154,7 +155,10 @@ void GameManager::ShowResult(bool isSuccess) {
 }
 
 engine::Routine GameManager::ShowResult_(bool isSuccess, float delay) {
+  const int build = GameScene::instance ? GameScene::instance->builds : 0;
   co_await engine::waitSeconds(delay);
+  // A scene built since belongs to another level (the level maker rebuilds): this result is not its own.
+  if (!GameScene::instance || GameScene::instance->builds != build) co_return;
   // The looping sound of the event that the drop set off.
   if (AudioManager* audio = AudioManager::instance.get()) audio->StopSfx("BgSfx");
   playUI->HideHint();
@@ -214,6 +218,7 @@ void GameManager::ControlStart(engine::Vec2) {
 }
 
 void GameManager::GameTip() {
+  if (EventPlaying()) return;  // the item is on its event point
   world().log().info("播放激励广告看提示！");
   GameScene::instance->GameTip();
 }
@@ -237,6 +242,7 @@ void GameManager::GoToShopScene() {
 }
 
 void GameManager::ReturnBtnOnClick() {
+  if (EventPlaying()) return;  // the event's result is on its way
   playUI->ShowMoney();
   playUI->preparePanel->setActive(true);
   playUI->playPanel->setActive(false);
@@ -248,6 +254,7 @@ void GameManager::GamePlay() {
 }
 
 void GameManager::ChooseAttributeBtn(bool active) {
+  if (active && EventPlaying()) return;
   playUI->ActiveChooseBtn(active);
 }
 
@@ -260,7 +267,31 @@ void GameManager::ItemAttributeBtnOnClick(AttributeType attribute) {
   playUI->HideTipBtn();
   playUI->HideHint();
   playUI->HideSettingBtn();
+  if (playUI->tips) playUI->tips->object().setActive(false);  // the hint picture goes with the choice
   gp = GamePhase::Start;
+}
+
+bool GameManager::EventPlaying() const {
+  const GameScene* scene = GameScene::instance.get();
+  const ItemsControl* control = scene ? scene->itemControl.get() : nullptr;
+  return control && control->isEventPlaying;
+}
+
+void GameManager::EventStarted() {
+  playUI->HideReturnBtn();
+  playUI->HideTipBtn();
+}
+
+void GameManager::TryAgain() {
+  if (GameScene::instance->LvType == ItemType::Cloud) ChooseAttributeBtn(true);
+  playUI->ShowReturnBtn();
+  playUI->ShowTipBtn();
+}
+
+bool GameManager::CanChooseAgain() const {
+  const GameScene* scene = GameScene::instance.get();
+  return scene && scene->IsDragTiggerEvent && scene->LvType == ItemType::Cloud && gp == GamePhase::Start &&
+         playUI->chooseBtn && !playUI->chooseBtn->activeSelf() && !EventPlaying();
 }
 
 void GameManager::describe(engine::TypeBuilder<GameManager>& t) {
@@ -277,6 +308,7 @@ void GameManager::describe(engine::TypeBuilder<GameManager>& t) {
       .operation("ReturnBtnOnClick", &GameManager::ReturnBtnOnClick)
       .operation("GameOver", &GameManager::GameOver)
       .operation("GamePlay", &GameManager::GamePlay)
+      .operation("ChooseAttributeBtn", &GameManager::ChooseAttributeBtn)
       .operation("AddLevel", &GameManager::AddLevel)
       .operation("ReloadLevel", &GameManager::ReloadLevel)
       .operation("NextLevel", &GameManager::NextLevel);

@@ -83,6 +83,15 @@ class GameManager : public engine::Component {
   void ChooseAttributeBtn(bool active);
   // The handler of every attribute button.
   void ItemAttributeBtnOnClick(AttributeType attribute);
+
+  // While an event plays (ItemsControl::isEventPlaying) back, hint and the weather choice are put away and do
+  // nothing; after a harmless one the player gets them back to try again.
+  bool EventPlaying() const;
+  void EventStarted();
+  void TryAgain();
+  // The weather may be chosen again with the control bound to ChooseAttributeBtn: on a cloud level with a
+  // control item, in play, with the choice panel closed and no event playing.
+  bool CanChooseAgain() const;
   const LevelData& CurrentLevelData() const { return curLevelData; }
 
   static void describe(engine::TypeBuilder<GameManager>& t);

@@ -22,6 +22,8 @@ void GameScene::onCreate() {
 }
 
 void GameScene::CreateScene(const SceneData& data) {
+  ++builds;
+  itemControl->StopPlay();
   curData = data;
   LvType = data.type;
   itemControl->SetEventPoint(data.eventPoints);

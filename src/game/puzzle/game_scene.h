@@ -32,6 +32,7 @@ class GameScene : public engine::Component {
   engine::Handle<Generator> generator;            // on the same object or below it
   bool IsDragTiggerEvent = false;                 // the scene has a control item: events fire by dragging it
   std::shared_ptr<const engine::Sprite> answerSprite;  // the hint picture, loaded on first use
+  int builds = 0;  // scenes built so far: what was due for an earlier one is dropped
 
   void CreateScene(const SceneData& data);
   void ClearScene();

@@ -27,9 +27,11 @@ engine::SceneObject* copy(engine::World& world, engine::SceneObject& root, const
 void Generator::GeneratorScene(const SceneData& data) {
   ClearItems();
   engine::SceneObject& root = object();
-  // A new list for every build, as for the scene items: kept across builds, a second build (the level
-  // maker's) would show and switch the first build's destroyed layers.
+  // A new list and main item for every build, as for the scene items: kept across builds, a second build (the
+  // level maker's) would show and switch the first build's destroyed layers, and a build without control
+  // items would hand on the first build's item.
   backgroundList.clear();
+  mainItem.reset();
 
   for (std::size_t i = 0; i < data.bgNames.size(); ++i) {
     engine::SceneObject* layer =

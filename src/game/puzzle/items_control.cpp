@@ -44,6 +44,17 @@ void ItemsControl::SetEventPoint(const std::vector<EventPoint>& data) {
   CreateChooseBtns(cloudChoices(evenPoints));
 }
 
+void ItemsControl::StopPlay() {
+  for (const char* call : {"BackItem", "ResetInit", "PlayAnimaList", "PlayAudioList", "ShowResult"})
+    cancelInvoke(call);
+  isDrag = false;
+  curDragItem.reset();
+  itemAttribute.reset();
+  isRight = false;
+  isEventPlaying = false;
+  eventReset_ = false;
+}
+
 void ItemsControl::SetBgData(const std::vector<engine::Handle<Background>>& data) {
   backgroundList = data;
   lastBgIndex = 0;
@@ -83,6 +94,9 @@ void ItemsControl::TiggerEvent(ItemType item, AttributeType attribute) {
 }
 
 void ItemsControl::applyEvent(const struct TiggerEvent& event) {
+  isEventPlaying = true;
+  eventReset_ = false;
+  GameManager::instance->EventStarted();
   curAnimaList = event.animaList;
   curAudioList = event.audioList;
   isRight = event.isDeath;
@@ -116,7 +130,9 @@ void ItemsControl::EventBg() {
 // ----------------------------------------------------------------------------------------------
 
 namespace {
-// The primary pointer: mouse button 0, or the first touch on a touch screen.
+// The primary pointer: mouse button 0, or the first touch on a touch screen. A cancelled touch (the system
+// took the finger away) lets go as a lifted one does; the release does not move the item, so it is dropped
+// where it is, not where the cancel reports the finger.
 struct Pointer {
   bool down = false, up = false;
   engine::Vec2 position;
@@ -124,7 +140,8 @@ struct Pointer {
 Pointer readPointer(const engine::Input& input) {
   if (input.touchCount() > 0) {
     const engine::Touch& t = input.touch(0);
-    return {t.phase == engine::TouchPhase::Began, t.phase == engine::TouchPhase::Ended, t.position};
+    const bool lifted = t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled;
+    return {t.phase == engine::TouchPhase::Began, lifted, t.position};
   }
   return {input.mouseButtonDown(0), input.mouseButtonUp(0), input.mousePosition()};
 }
@@ -147,12 +164,12 @@ void ItemsControl::update() {
       isDrag = true;
       GameManager::instance->playUI->HideHint();
       curDragItem = &hit->object();
-      hit->object().getComponent<Lv5ItemChange>()->Click();
+      if (Lv5ItemChange* look = lookOf(hit->object())) look->Click();
       itemAttribute = hit->object().getComponent<ItemAttribute>();
     }
   }
   if (pointer.up && isDrag) {
-    curDragItem->getComponent<Lv5ItemChange>()->UnClick();
+    if (Lv5ItemChange* look = lookOf(*curDragItem)) look->UnClick();
     isDrag = false;
     if (IsTriggerEvent()) {
       ResetItem(curEventPoint);
@@ -163,6 +180,20 @@ void ItemsControl::update() {
     }
   }
   if (isDrag) MoveItem();
+}
+
+Lv5ItemChange* ItemsControl::lookOf(engine::SceneObject& item) {
+  if (Lv5ItemChange* look = item.getComponent<Lv5ItemChange>()) return look;
+  const bool named = std::any_of(itemsWithoutLook_.begin(), itemsWithoutLook_.end(),
+                                 [&](const auto& known) { return known.get() == &item; });
+  if (!named) {
+    world().log().error(
+        "scene {}: the control item \"{}\" has no Lv5ItemChange: it is carried and returned "
+        "without its fades",
+        sceneId(), item.name());
+    itemsWithoutLook_.emplace_back(&item);
+  }
+  return nullptr;
 }
 
 void ItemsControl::MoveItem() {
@@ -180,15 +211,22 @@ void ItemsControl::ResetItem(engine::Vec3 pos) {
 
 void ItemsControl::BackItem() {
   if (isRight) return;  // the item stays on the winning event point
-  curDragItem->getComponent<Lv5ItemChange>()->Hide(0);
+  if (Lv5ItemChange* look = lookOf(*curDragItem)) look->Hide(0);
   invoke("ResetInit", kReturnSeconds);
 }
 
 void ItemsControl::ResetInit() {
   ResetItem(itemAttribute->startPos);
-  curDragItem->getComponent<Lv5ItemChange>()->Show(0);
+  if (Lv5ItemChange* look = lookOf(*curDragItem)) look->Show(0);
   isNeedDrag = true;
   curDragItem.reset();
+  endEventWhenReset();
+}
+
+void ItemsControl::endEventWhenReset() {
+  if (!isEventPlaying || !eventReset_ || curDragItem) return;
+  isEventPlaying = false;
+  GameManager::instance->TryAgain();
 }
 
 // ---- resolution and playback
@@ -300,6 +338,8 @@ void ItemsControl::ShowResult() {
       if (cue.itemIndex >= 0 && cue.itemIndex < static_cast<int>(animaControlLst.size()))
         if (ItemAnimaControl* driver = animaControlLst[static_cast<std::size_t>(cue.itemIndex)].get())
           driver->ResetInit();
+    eventReset_ = true;
+    endEventWhenReset();  // at once without a control item; else when the item is back
   }
 }
 

@@ -21,6 +21,7 @@ namespace game {
 class Background;
 class ItemAnimaControl;
 class ItemAttribute;
+class Lv5ItemChange;
 
 // The interaction controller of a puzzle scene: after the build it holds the scene's event points, audio
 // names, background layers and animation drivers; it makes the attribute buttons, and it resolves a choice or
@@ -51,6 +52,9 @@ class ItemsControl : public engine::Component {
   bool isRight = false;
   engine::Handle<ItemAttribute> mainItem;
   std::map<std::string, std::shared_ptr<const engine::AudioClip>> audiosBufferDict;
+  // An event plays: from the drop (or choice) that set it off until its result, or until a harmless one has
+  // reset the scene for another try.
+  bool isEventPlaying = false;
 
   // Set-up by the scene builder.
   void SetEventPoint(const std::vector<EventPoint>& data);
@@ -59,6 +63,10 @@ class ItemsControl : public engine::Component {
   void SetMainItem(engine::Handle<ItemAttribute> item) { mainItem = std::move(item); }
   void SetStatus(bool isNeed) { isNeedDrag = isNeed; }
   void SetAnimaData(const std::vector<engine::Handle<ItemAnimaControl>>& data) { animaControlLst = data; }
+
+  // Forgets the scene's play before a new build: a carried item, an event playing and every pending call of
+  // it, so that nothing of the old scene arrives in the new one.
+  void StopPlay();
 
   // Makes one button per attribute under the HUD's button parent, when there are at least two.
   void CreateChooseBtns(const std::vector<AttributeType>& attributeList);
@@ -94,7 +102,15 @@ class ItemsControl : public engine::Component {
   void update() override;
 
  private:
+  // The item's look (grab, release and the fades of its return), or none: a control item made without one
+  // is carried and returned all the same, plainly, and named once in the log.
+  Lv5ItemChange* lookOf(engine::SceneObject& item);
+  std::vector<engine::Handle<engine::SceneObject>> itemsWithoutLook_;  // already named in the log
+
   void applyEvent(const struct TiggerEvent& event);
+  // Ends a harmless event once both its items are reset and the control item is home again.
+  void endEventWhenReset();
+  bool eventReset_ = false;  // the playing event's items are reset (a harmless one, no result to show)
   void glide(std::shared_ptr<struct HintWalk> walk, int step);
   int sceneId() const;
 };

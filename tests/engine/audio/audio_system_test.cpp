@@ -157,7 +157,7 @@ TEST_F(AudioSystemTest, ATemplateSetsTheFieldsAndLoadsTheClipByPath) {
   EXPECT_TRUE(s.mute);
   EXPECT_TRUE(s.isPlaying());  // played on waking
 
-  s.type()->operation("Stop")->call(s, 0);
+  s.type()->operation("Stop")->call(s, {});
   EXPECT_FALSE(s.isPlaying());
 
   try {

@@ -42,6 +42,7 @@ class Recorder : public engine::Component {
   void Ping() { note("Ping"); }
   void Pong() { note("Pong"); }
   void Volume(float level) { note("Volume " + std::to_string(level).substr(0, 4)); }
+  void Show(bool on) { note(on ? "Show yes" : "Show no"); }
 
   static void describe(engine::TypeBuilder<Recorder>& t);
 

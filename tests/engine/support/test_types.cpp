@@ -14,7 +14,8 @@ void Recorder::describe(engine::TypeBuilder<Recorder>& t) {
   t.field("label", &Recorder::label)
       .operation("Ping", &Recorder::Ping)
       .operation("Pong", &Recorder::Pong)
-      .operation("Volume", &Recorder::Volume);
+      .operation("Volume", &Recorder::Volume)
+      .operation("Show", &Recorder::Show);
 }
 
 void Sample::describe(engine::TypeBuilder<Sample>& t) {

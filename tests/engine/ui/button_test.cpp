@@ -98,6 +98,18 @@ TEST_F(Buttons, AnOperationTakingANumberGetsTheCallsArgument) {
   EXPECT_THAT(journal.lines, ElementsAre("r.Volume 0.50"));
 }
 
+TEST_F(Buttons, AnOperationTakingAYesOrNoGetsTheCallsArgument) {
+  for (const bool on : {true, false}) {
+    engine::SceneObject& root =
+        buttonWithCall(world, R"({"target": "C", "component": "Recorder", "operation": )"
+                              R"("Show", "argument": )" +
+                                  std::string(on ? "true" : "false") + "}");
+    root.getComponent<test::Recorder>()->journal = &journal;
+    root.find("B")->getComponent<engine::Button>()->click();
+  }
+  EXPECT_THAT(journal.lines, ElementsAre("r.Show yes", "r.Show no"));
+}
+
 TEST_F(Buttons, ACallThatCannotBeMadeIsRefusedWhenTheFileIsRead) {
   struct Case {
     std::string call, message;
@@ -112,6 +124,14 @@ TEST_F(Buttons, ACallThatCannotBeMadeIsRefusedWhenTheFileIsRead) {
                 "Recorder.Volume takes a number"},
            Case{R"({"target": "C", "component": "Recorder", "operation": "Ping", "argument": 1})",
                 "Recorder.Ping takes no argument"},
+           Case{R"({"target": "C", "component": "Recorder", "operation": "Show"})",
+                "Recorder.Show takes a yes or no: the call needs \"argument\" as true or false"},
+           Case{R"({"target": "C", "component": "Recorder", "operation": "Show", "argument": 1})",
+                "Recorder.Show takes a yes or no"},
+           Case{R"({"target": "C", "component": "Recorder", "operation": "Show", "argument": "true"})",
+                "Recorder.Show takes a yes or no"},
+           Case{R"({"target": "C", "component": "Recorder", "operation": "Volume", "argument": true})",
+                "Recorder.Volume takes a number"},
        }) {
     try {
       buttonWithCall(world, c.call);

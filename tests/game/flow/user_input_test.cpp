@@ -93,6 +93,14 @@ TEST_F(Gestures, AReleaseOverAWidgetNeverEndsTheGesture) {
 }
 
 TEST_F(Gestures, TouchesFollowTheFirstFingersPhases) {
+  // A mouse gesture left open by a release over a widget, with the mouse last seen at kOffButton.
+  runner->mouseDown(kOffButton);
+  poll(false);
+  runner->mouseUp(kOnButton);
+  poll(false);
+  runner->mouseMove(kOffButton);
+  poll(false);
+  ASSERT_TRUE(input->moving);
   runner->touch(1, TouchPhase::Began, kOnButton);
   EXPECT_THAT(poll(true), IsEmpty()) << "masked: a touch that begins on a button gives no start";
   runner->touch(1, TouchPhase::Moved, kOffButton);
@@ -102,7 +110,8 @@ TEST_F(Gestures, TouchesFollowTheFirstFingersPhases) {
   EXPECT_THAT(poll(true), ElementsAre("stationary"));
   runner->touch(1, TouchPhase::Ended, kOffButton);
   EXPECT_THAT(poll(true), ElementsAre("end"));
-  EXPECT_FALSE(input->moving) << "touches leave the mouse state alone";
+  EXPECT_TRUE(input->moving) << "touches leave the mouse state alone";
+  EXPECT_EQ(input->prevPos, (engine::Vec3{kOffButton.x, kOffButton.y, 0}));
 }
 
 TEST_F(Gestures, ACancelledTouchGivesNoCallback) {

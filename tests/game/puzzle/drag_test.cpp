@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -70,6 +72,23 @@ TEST_F(Drag, ACarriedItemFollowsThePointerAtScaleOnePointTwo) {
   EXPECT_FLOAT_EQ(main().object().localScale().x, 1.2f);
 }
 
+TEST_F(Drag, ACancelledTouchDropsTheItemWhereItIs) {
+  choose(AttributeType::Rain);
+  runner->touch(3, engine::TouchPhase::Began, screen({3, 4, 0}));
+  runner->step();
+  runner->touch(3, engine::TouchPhase::Moved, screen({0.2f, -2, 0}));
+  runner->step();
+  ASSERT_TRUE(control().isDrag);
+  runner->touch(3, engine::TouchPhase::Canceled, screen({8, 8, 0}));  // a stale position
+  runner->step();
+  EXPECT_FALSE(control().isDrag);
+  EXPECT_TRUE(control().isRight) << "dropped on the winning point, where the item was";
+  EXPECT_EQ(main().object().localPosition(), (Vec3{0, -2, 0}));
+  EXPECT_FLOAT_EQ(main().object().localScale().x, 1);
+  runner->step();
+  EXPECT_EQ(main().object().localPosition(), (Vec3{0, -2, 0})) << "no longer carried";
+}
+
 TEST_F(Drag, ALosingDropSetsTheItemDownThenSendsItBack) {
   choose(AttributeType::Snow);
   drag({3, 4, 0}, {0.5f, -2, 0});
@@ -99,15 +118,44 @@ TEST_F(Drag, ADropOnNothingIsLoggedAndReturnsAndPressesWaitForTheReturn) {
 }
 
 TEST_F(Drag, AWinningDropStaysAndThePointWinsOverALaterOne) {
+  // Point 1 holds a harmless Rain event; moved beside point 0, both contain the drop at (0.2, -2).
+  control().evenPoints[1].pos = {1, -2, 0};
+  ASSERT_LT(engine::distance({0.2f, -2, 0}, control().evenPoints[1].pos), control().evenPoints[1].raidusX);
   choose(AttributeType::Rain);
   drag({3, 4, 0}, {0.2f, -2, 0});
-  EXPECT_TRUE(control().isRight);
+  EXPECT_TRUE(control().isRight) << "point 0 comes first, and its Rain event wins";
+  EXPECT_EQ(control().curEventPoint, (Vec3{0, -2, 0}));
   EXPECT_EQ(control().lastBgIndex, 1);
   runner->runFor(3);
   EXPECT_EQ(main().object().localPosition(), (Vec3{0, -2, 0})) << "a winning item never returns";
   runner->mouseDown(screen({0, -2, 0}));
   runner->step();
   EXPECT_FALSE(control().isDrag);
+}
+
+TEST_F(Drag, AControlItemWithoutItsLookIsCarriedAndReturnedPlainlyAndNamedOnce) {
+  game::SceneData data = game::GameScene::instance->curData;
+  data.controlItems = {{game::ItemType::Cloud, AttributeType::None, "Bare", {3, 4, 0}, 0}};
+  game::GameScene::instance->CreateScene(data);
+  runner->step();
+  ASSERT_EQ(main().object().name(), "Bare");
+  choose(AttributeType::Snow);
+  drag({3, 4, 0}, {0.5f, -2, 0});  // press and release: a losing event
+  EXPECT_EQ(main().object().localPosition(), (Vec3{0, -2, 0}));
+  runner->runFor(1.5f + 0.7f + 0.05f);  // its return: back, then reset
+  EXPECT_EQ(main().object().localPosition(), (Vec3{3, 4, 0}));
+  EXPECT_FLOAT_EQ(main().object().localScale().x, 1);
+  drag({3, 4, 0}, {8, 8, 0});  // a drop on nothing sends it back at once
+  runner->runFor(0.8f);
+  EXPECT_EQ(main().object().localPosition(), (Vec3{3, 4, 0}));
+  const auto& lines = runner->log().captured();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const engine::LogEntry& e) {
+                            return e.level == engine::LogLevel::Error &&
+                                   e.text.find("scene 1: the control item \"Bare\" has no Lv5ItemChange") !=
+                                       std::string::npos;
+                          }),
+            1);
 }
 
 TEST_F(Drag, TheHintGlidesThreeTimesAndRestoresTheWeather) {

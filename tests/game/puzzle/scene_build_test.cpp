@@ -122,6 +122,21 @@ TEST_F(SceneBuild, WithNothingToDragAChoiceFiresTheEventAtOnce) {
   EXPECT_NE(game::GameManager::instance->playUI->tipText->text, "DRUG THE CLOUD");
 }
 
+TEST_F(SceneBuild, ARebuildWithoutControlItemsForgetsTheFirstBuildsMainItem) {
+  play(1);
+  const game::SceneData* nothingToDrag = game::G::dc(world()).gld->scene(2);
+  ASSERT_NE(nothingToDrag, nullptr);
+  scene().CreateScene(*nothingToDrag);
+  EXPECT_FALSE(generator().mainItem);
+  EXPECT_FALSE(scene().itemAtt);
+  EXPECT_FALSE(control().mainItem);
+  EXPECT_FALSE(scene().IsDragTiggerEvent);
+  EXPECT_FALSE(control().isNeedDrag);
+  runner->step();  // the first build's objects are gone now
+  game::GameManager::instance->ItemAttributeBtnOnClick(AttributeType::Rain);
+  EXPECT_TRUE(control().isRight) << "the choice fires the second scene's event";
+}
+
 TEST_F(SceneBuild, TheSwitchedLayerFadesInRealTimeEvenWhilePaused) {
   play(2);
   world().clock().setTimeScale(0);

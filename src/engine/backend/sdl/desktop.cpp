@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "engine/backend/sdl/drawer.h"
 #include "engine/backend/sdl/pixels.h"
 #include "engine/backend/sdl/screenshot.h"
+#include "engine/backend/sdl/touch_fingers.h"
 #include "engine/backend/sdl/viewport.h"
 #include "engine/core/world.h"
 #include "engine/io/resources.h"
@@ -216,15 +216,6 @@ class Desktop {
                           world_.screenSize());
   }
 
-  int fingerId(SDL_FingerID finger) {
-    auto it = fingers_.find(finger);
-    if (it != fingers_.end()) return it->second;
-    int id = 0;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; }))
-      ++id;
-    return fingers_[finger] = id;
-  }
-
   void toggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -245,6 +236,7 @@ class Desktop {
 
   void handle(const SDL_Event& e) {
     Input& input = world_.input();
+    if (cancelsTouches(e.type, e.type == SDL_WINDOWEVENT ? e.window.event : 0)) fingers_.cancelAll();
     switch (e.type) {
       case SDL_QUIT:
         running_ = false;
@@ -280,11 +272,12 @@ class Desktop {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
         const Vec2 at = toScreen(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
-        const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
-                                 : e.type == SDL_FINGERUP ? TouchPhase::Ended
-                                                          : TouchPhase::Moved;
-        input.queueTouch(fingerId(e.tfinger.fingerId), phase, at);
-        if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN)
+          fingers_.down(e.tfinger.fingerId, at);
+        else if (e.type == SDL_FINGERUP)
+          fingers_.up(e.tfinger.fingerId, at);
+        else
+          fingers_.move(e.tfinger.fingerId, at);
         break;
       }
       default:
@@ -304,7 +297,7 @@ class Desktop {
   SDL_AudioDeviceID audio_ = 0;
   SDL_Haptic* haptic_ = nullptr;
   int frames_ = 0;
-  std::map<SDL_FingerID, int> fingers_;
+  TouchFingers fingers_{world_.input()};
 };
 
 }  // namespace

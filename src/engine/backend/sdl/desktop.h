@@ -21,7 +21,8 @@ struct DesktopOptions {
 };
 
 // Runs a world in a desktop window until the window is closed: the player's mouse, touches and keys go to the
-// world's input (in the game's screen pixels, the bars taken away), frames are stepped by the real time they
+// world's input (in the game's screen pixels, the bars taken away; touches that the window loses are
+// cancelled, see TouchFingers), frames are stepped by the real time they
 // took (at most 0.1 s each), drawn and shown; the voices of the world's audio system play on the default
 // audio device (silently, with one log line, when there is none); haptic pulses of the Android bridge play
 // on the first haptic device, when there is one. F11 switches between window and full
