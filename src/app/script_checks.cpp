@@ -62,7 +62,8 @@ bool near(double actual, double expected, double within) {
 constexpr std::array<std::string_view, 11> kObjectProperties{"exists",   "missing", "active",   "inactive",
                                                              "position", "scale",   "rotation", "alpha",
                                                              "text",     "rect",    "component"};
-constexpr std::array<std::string_view, 5> kSoundProperties{"playing", "paused", "stopped", "volume", "clip"};
+constexpr std::array<std::string_view, 6> kSoundProperties{"playing", "waiting", "paused",
+                                                           "stopped", "volume",  "clip"};
 
 template <std::size_t N>
 bool isOneOf(std::string_view word, const std::array<std::string_view, N>& words) {
@@ -182,15 +183,16 @@ void objectProperty(Reader& r, Check& c) {
 }
 
 void soundProperty(Reader& r, Check& c) {
-  c.property = r.take("what to check of the source (playing, paused, stopped, volume, clip)").text;
+  c.property = r.take("what to check of the source (playing, waiting, paused, stopped, volume, clip)").text;
   if (c.property == "volume") {
     c.numbers = {r.takeNumber("a volume")};
     r.within(c);
   } else if (c.property == "clip") {
     c.text = r.take("a clip's name").text;
   } else if (!isOneOf(c.property, kSoundProperties)) {
-    fail(fmt::format("\"{}\" is not something to check of a source (playing, paused, stopped, volume, clip)",
-                     c.property));
+    fail(fmt::format(
+        "\"{}\" is not something to check of a source (playing, waiting, paused, stopped, volume, clip)",
+        c.property));
   }
 }
 
@@ -245,12 +247,20 @@ Check parseCheck(const Words& words) {
     r.take("trace");
     c.subject = Check::Subject::Trace;
     c.target = r.take("the kind of a trace line").text;
-    while (!r.done() && !r.next("within")) {
+    while (!r.done() && !r.next("within") && !r.next("count")) {
       std::string field = r.take("a member's name").text;
       if (r.done()) fail(fmt::format("expected the value of \"{}\"", field));
       c.fields.emplace_back(std::move(field), literal(r.take("a value")));
     }
     r.within(c);
+    if (r.next("count")) {
+      if (c.negated) fail("`no trace` takes no count (write `count 0`)");
+      r.take("count");
+      const double n = r.takeNumber("a number of lines after `count`");
+      if (n < 0 || n != std::floor(n) || n > 1e9) fail("a count is a whole number from 0");
+      c.count = static_cast<int>(n);
+      r.within(c);
+    }
   } else if (first == "phase") {
     r.take("phase");
     c.subject = Check::Subject::Phase;
@@ -350,15 +360,25 @@ std::string clipName(const engine::AudioSource& source) {
   return source.clip ? source.clip->name() : std::string();
 }
 
+// Whether the main voice sounds now; a source that waits for its delayed start counts as playing for the
+// engine, but is not heard yet.
+bool sounding(const engine::AudioSource& source) {
+  for (const engine::AudioVoice& voice : source.voices())
+    if (!voice.oneShot) return true;
+  return false;
+}
+
 std::string_view playState(const engine::AudioSource& source) {
-  return source.isPaused() ? "paused" : source.isPlaying() ? "playing" : "stopped";
+  if (source.isPaused()) return "paused";
+  if (!source.isPlaying()) return "stopped";
+  return sounding(source) ? "playing" : "waiting";
 }
 
 nlohmann::json sourceState(const engine::AudioSource& source) {
-  return {{"path", source.object().path()},
-          {"clip", clipName(source)},
-          {"playing", source.isPlaying()},
-          {"paused", source.isPaused()},
+  const std::string_view state = playState(source);
+  return {{"path", source.object().path()},    {"clip", clipName(source)},
+          {"playing", state == "playing"},     {"waiting", state == "waiting"},
+          {"paused", state == "paused"},       {"oneShots", source.oneShotCount()},
           {"volume", source.effectiveVolume()}};
 }
 
@@ -388,6 +408,12 @@ bool matches(const nlohmann::json& line, const Check& c) {
 }
 
 CheckOutcome traceCheck(const Check& c, const std::vector<nlohmann::json>& trace) {
+  if (c.count >= 0) {
+    int n = 0;
+    for (const auto& line : trace)
+      n += matches(line, c) ? 1 : 0;
+    return {n == c.count, fmt::format("{} matching lines", n)};
+  }
   const nlohmann::json* last = nullptr;
   int ofKind = 0;
   for (const auto& line : trace) {
@@ -496,6 +522,12 @@ CheckOutcome objectCheck(const Check& c, engine::World& world) {
   return {met, names.empty() ? "no components" : "components " + names};
 }
 
+// The game manager of the level that has begun: none from a scene load until its start sequence has run.
+const game::GameManager* currentLevel() {
+  const game::GameManager* manager = game::GameManager::instance.get();
+  return manager && manager->userInput ? manager : nullptr;
+}
+
 }  // namespace
 
 CheckOutcome evaluate(const Check& c, engine::World& world, const std::vector<nlohmann::json>& trace) {
@@ -505,7 +537,7 @@ CheckOutcome evaluate(const Check& c, engine::World& world, const std::vector<nl
     case Check::Subject::Sound:
       return soundCheck(c, world);
     case Check::Subject::Phase: {
-      const game::GameManager* manager = game::GameManager::instance.get();
+      const game::GameManager* manager = currentLevel();
       const std::string phase = manager ? std::string(phaseName(manager->gp)) : "none";
       return {phase == c.text, phase};
     }
@@ -516,7 +548,7 @@ CheckOutcome evaluate(const Check& c, engine::World& world, const std::vector<nl
       return {near(money, c.numbers[0], c.within), std::to_string(money)};
     }
     case Check::Subject::Level: {
-      const game::GameManager* manager = game::GameManager::instance.get();
+      const game::GameManager* manager = currentLevel();
       if (!manager) return {c.text == "none", "none"};
       return {c.text.empty() && near(manager->curLevel, c.numbers[0], c.within),
               std::to_string(manager->curLevel)};
@@ -562,7 +594,7 @@ nlohmann::json objectState(engine::World& world, std::string_view path) {
 }
 
 nlohmann::json gameState(engine::World& world) {
-  const game::GameManager* manager = game::GameManager::instance.get();
+  const game::GameManager* manager = currentLevel();
   nlohmann::json state = {{"scene", world.sceneName()},
                           {"phase", manager ? nlohmann::json(phaseName(manager->gp)) : nlohmann::json()},
                           {"storedLevel", prefValue(world.prefs(), game::G::LEVEL)},

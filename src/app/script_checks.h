@@ -34,6 +34,7 @@ struct Check {
   bool quoted = false;  // the preference value was given in quotes: a text even if it reads as a number
   std::vector<std::pair<std::string, nlohmann::json>> fields;  // the trace line's members to match
   double within = kDefaultTolerance;
+  int count = -1;        // `trace ... count N`: exactly N matching lines so far; -1: at least one
   std::string expected;  // what was expected, in the script's words, for the report
 
   friend bool operator==(const Check&, const Check&) = default;
