@@ -183,7 +183,10 @@ void objectProperty(Reader& r, Check& c) {
 }
 
 void soundProperty(Reader& r, Check& c) {
-  c.property = r.take("what to check of the source (playing, waiting, paused, stopped, volume, clip)").text;
+  c.property = r.take(fmt::format("what to check of the source at \"{}\" (playing, waiting, paused, stopped, "
+                                  "volume, clip)",
+                                  c.target))
+                   .text;
   if (c.property == "volume") {
     c.numbers = {r.takeNumber("a volume")};
     r.within(c);

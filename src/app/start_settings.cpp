@@ -5,7 +5,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include <climits>
 #include <fmt/format.h>
 
 #include "engine/core/world.h"
@@ -45,6 +44,14 @@ int digits(std::string_view text, std::size_t at, std::size_t count, std::string
   return value;
 }
 
+bool isWholeNumber(std::string_view text) {
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 bool leapYear(int y) {
   return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
 }
@@ -58,10 +65,12 @@ PrefSetting parsePrefSetting(std::string_view text) {
   const std::string_view value = text.substr(eq + 1);
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
     s.value = std::string(value.substr(1, value.size() - 2));
-  } else if (const auto i = whole<long long>(value)) {
-    if (*i < INT_MIN || *i > INT_MAX)
-      fail(fmt::format("{} does not fit the store's whole numbers (put it in quotes for a text)", value));
-    s.value = static_cast<int>(*i);
+  } else if (isWholeNumber(value)) {
+    const auto i = whole<int>(value);
+    if (!i)
+      fail(fmt::format("{} does not fit the store's whole numbers (put it in double quotes for a text)",
+                       value));
+    s.value = *i;
   } else if (const auto f = decimal(value)) {
     s.value = *f;
   } else {
