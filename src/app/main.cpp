@@ -128,10 +128,12 @@ int main(int argc, char** argv) {
                  "~/.local/share/mishap)");
   app.add_option("--seed", play.seed, "Seed of the random numbers, to replay a run (default: a random one)");
   std::vector<std::string> prefs;
-  app.add_option("--pref", prefs,
-                 "Set a preference before the game starts, KEY=VALUE (repeatable): a whole number is kept as "
-                 "an int, a decimal as a float, anything else (or a value in double quotes) as a text. "
-                 "Without --data-dir the run keeps its preferences in memory")
+  app.add_option(
+         "--pref", prefs,
+         "Set a preference before the game starts, KEY=VALUE (repeatable): a whole number is kept as "
+         "an int, a decimal as a float, anything else (or a value in double quotes) as a text. "
+         "Without --data-dir the run starts from an empty store in memory and leaves the player's data "
+         "alone")
       ->check(CLI::Validator(
           [](std::string& v) {
             try {
@@ -144,7 +146,7 @@ int main(int argc, char** argv) {
           "KEY=VALUE"));
   app.add_option("--now", play.now,
                  "Fix the game's date and time (the launch times), YYYY-MM-DDTHH:MM:SS in the local zone, or "
-                 "with Z or +HH:MM: the same --seed, --now and script give the same trace")
+                 "with Z or +HH:MM; the same --seed, --now, preferences and script then give the same trace")
       ->check(CLI::Validator(
           [](std::string& v) {
             try {
