@@ -607,8 +607,9 @@ nlohmann::json gameState(engine::World& world) {
   state["soundOn"] = audio ? nlohmann::json(audio->isAudio) : nlohmann::json();
   nlohmann::json sources = nlohmann::json::array();
   for (const auto& root : world.roots())
-    for (const engine::AudioSource* source : root->getComponentsInChildren<engine::AudioSource>(true))
-      sources.push_back(sourceState(*source));
+    if (!root->destroying())
+      for (const engine::AudioSource* source : root->getComponentsInChildren<engine::AudioSource>(true))
+        sources.push_back(sourceState(*source));
   state["sources"] = sources;
   return state;
 }
