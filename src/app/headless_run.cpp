@@ -6,8 +6,13 @@
 #include <stdexcept>
 #include <variant>
 
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
 #include "app/demo.h"
 #include "app/script.h"
+#include "app/script_checks.h"
+#include "app/start_settings.h"
 #include "app/trace.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/backend/sdl/screenshot.h"
@@ -29,25 +34,37 @@ engine::Vec2 screenPosition(const engine::World& world, const ScriptPosition& at
 
 namespace {
 
-// Carries out a script's commands in order; only `wait` lets frames pass.
+// Carries out a script's commands in order; only `wait` and `wait until` let frames pass. A check that fails
+// is reported (a trace line, and a message to `err`) and the script goes on.
 class ScriptRun {
  public:
-  ScriptRun(engine::HeadlessRunner& runner, TraceWriter* trace) : runner_(runner), trace_(trace) {}
+  ScriptRun(engine::HeadlessRunner& runner, TraceWriter& trace, std::ostream& err)
+      : runner_(runner), trace_(&trace), err_(err) {}
 
-  void run(const Script& script) {
+  // Returns the number of failed checks.
+  int run(const Script& script) {
     for (const ScriptCommand& command : script.commands) {
       file_ = &script.file;
       line_ = command.line;
-      if (trace_) trace_->emit("script_command", {{"line", command.line}, {"command", command.text}});
+      command_ = &command.text;
+      trace_->emit("script_command", {{"line", command.line}, {"command", command.text}});
       std::visit([this](const auto& c) { apply(c); }, command.action);
       poll();
     }
+    return failures_;
   }
 
  private:
   [[noreturn]] void fail(const std::string& message) const { throw ScriptError(*file_, line_, message); }
-  void poll() {
-    if (trace_) trace_->poll();
+  void poll() { trace_->poll(); }
+
+  CheckOutcome look(const Check& check) { return evaluate(check, runner_.world(), trace_->history()); }
+  void failed(const Check& check, const std::string& actual) {
+    ++failures_;
+    trace_->emit("expect_failed",
+                 {{"line", line_}, {"command", *command_}, {"expected", check.expected}, {"actual", actual}});
+    err_ << "mishap: " << *file_ << ':' << line_ << ": expected " << check.expected << ", actual " << actual
+         << '\n';
   }
 
   engine::Vec2 screen(const ScriptPosition& at) const {
@@ -95,11 +112,34 @@ class ScriptRun {
       poll();
     }
   }
+  void apply(const StateCommand& c) {
+    nlohmann::json fields = c.path ? objectState(runner_.world(), *c.path) : gameState(runner_.world());
+    fields["line"] = line_;
+    trace_->emit("state", fields);
+  }
+  void apply(const ExpectCommand& c) {
+    if (const CheckOutcome outcome = look(c.check); !outcome.met) failed(c.check, outcome.actual);
+  }
+  void apply(const WaitUntilCommand& c) {
+    for (int frames = 0;; ++frames) {
+      const CheckOutcome outcome = look(c.check);
+      if (outcome.met) return;
+      if (frames == c.timeoutFrames) {
+        failed(c.check, fmt::format("{} after {} frames", outcome.actual, frames));
+        return;
+      }
+      runner_.step();
+      poll();
+    }
+  }
 
   engine::HeadlessRunner& runner_;
   TraceWriter* trace_;
+  std::ostream& err_;
   const std::string* file_ = nullptr;
+  const std::string* command_ = nullptr;
   int line_ = 0;
+  int failures_ = 0;
 };
 
 }  // namespace
@@ -130,11 +170,21 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
     }
   }
   std::ostream& report = traceOut == &out ? err : out;
+  std::optional<engine::LocalDateTime> now;
+  if (o.now) {
+    try {
+      now = parseNow(*o.now);
+    } catch (const std::invalid_argument& e) {
+      err << "mishap: --now: " << e.what() << '\n';
+      return kExitBadInput;
+    }
+  }
 
   engine::WorldOptions options;
   options.resourcesRoot = o.resources;
-  // The demo leaves the player's progress alone unless told where to keep its own.
-  if (!o.demo || o.dataDir) options.dataFolder = engine::resolveDataFolder(o.dataDir);
+  // The demo, and a run given preferences of its own, leave the player's data alone unless told where to
+  // keep theirs.
+  if (o.dataDir || (!o.demo && o.prefs.empty())) options.dataFolder = engine::resolveDataFolder(o.dataDir);
   const std::uint64_t seed = o.seed ? *o.seed : std::random_device{}();
   options.seed = seed;
   options.logToStderr = o.logToStderr;
@@ -154,17 +204,22 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
     return kExitFailure;
   }
 
+  // A script's checks and `state` lines need the trace even when it is written nowhere.
   std::unique_ptr<TraceWriter> trace;
-  if (traceOut) {
-    trace = std::make_unique<TraceWriter>(*traceOut);
+  if (traceOut || script) {
+    trace = std::make_unique<TraceWriter>(traceOut);
+    if (script && script->checksTrace()) trace->keepHistory();
     trace->attach(runner.world());
-    trace->emit("run_started", {{"scene", o.scene},
-                                {"seed", seed},
-                                {"resources", o.resources},
-                                {"mode", o.demo   ? "demo"
-                                         : script ? "script"
-                                                  : "frames"}});
+    nlohmann::json started = {{"scene", o.scene},
+                              {"seed", seed},
+                              {"resources", o.resources},
+                              {"mode", o.demo   ? "demo"
+                                       : script ? "script"
+                                                : "frames"}};
+    if (o.now) started["now"] = *o.now;
+    trace->emit("run_started", started);
   }
+  applyStartSettings(runner.world(), o.prefs, now);
   const auto poll = [&] {
     if (trace) trace->poll();
   };
@@ -191,9 +246,10 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
   runner.world().loadScene(o.scene);
   runner.step();
   poll();
+  int failedChecks = 0;
   if (script) {
     try {
-      ScriptRun(runner, trace.get()).run(*script);
+      failedChecks = ScriptRun(runner, *trace, err).run(*script);
     } catch (const ScriptError& e) {
       err << "mishap: " << e.what() << '\n';
       return kExitBadInput;
@@ -214,6 +270,11 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
     }
   }
   if (trace) trace->emit("run_ended", {{"frames", runner.world().clock().frameCount()}});
+  if (failedChecks > 0) {
+    err << "mishap: " << *o.script << ": " << failedChecks
+        << (failedChecks == 1 ? " expectation failed\n" : " expectations failed\n");
+    return kExitExpectFailed;
+  }
   return kExitOk;
 }
 

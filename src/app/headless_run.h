@@ -4,8 +4,10 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/script.h"
+#include "app/start_settings.h"
 #include "engine/math/math.h"
 
 namespace engine {
@@ -16,8 +18,9 @@ namespace app {
 
 // Exit codes of the command line.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;   // the game failed, or the demo lost a level
-inline constexpr int kExitBadInput = 2;  // a bad option or script
+inline constexpr int kExitFailure = 1;       // the game failed, or the demo lost a level
+inline constexpr int kExitBadInput = 2;      // a bad option or script
+inline constexpr int kExitExpectFailed = 3;  // the script ran to its end, but an expectation failed
 
 struct HeadlessOptions {
   std::string resources = "resources";
@@ -29,8 +32,9 @@ struct HeadlessOptions {
   int frames = 120;                  // without a script and without the demo
   bool demo = false;
   bool logToStderr = true;
-  std::optional<std::string> screenshot;  // a PNG of the last frame, after a frames or script run  // the
-                                          // log's lines also go to the trace, when there is one
+  std::optional<std::string> screenshot;  // a PNG of the last frame, after a frames or script run
+  std::vector<PrefSetting> prefs;         // set before the game starts; without a data folder, in memory
+  std::optional<std::string> now;         // the game's date, "YYYY-MM-DDTHH:MM:SS" (checked by parseNow)
 };
 
 // The screen pixel of a script position: as given, or a world position through the main camera as it is now.

@@ -4,11 +4,14 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "app/headless_run.h"
+#include "app/start_settings.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/backend/sdl/desktop.h"
 #include "engine/engine_types.h"
@@ -58,9 +61,11 @@ int playDesktop(const app::HeadlessOptions& o, const engine::DesktopOptions& win
   options.resourcesRoot = o.resources;
   options.dataFolder = engine::resolveDataFolder(o.dataDir);
   options.seed = o.seed;
+  if (!o.prefs.empty() && !o.dataDir) options.dataFolder.clear();  // given preferences: in memory
   engine::World world(std::move(options));
   engine::installEngine(world);
   game::registerGameTypes(world.registry());
+  app::applyStartSettings(world, o.prefs, o.now ? std::optional(app::parseNow(*o.now)) : std::nullopt);
   world.loadScene(o.scene);
   return engine::runDesktop(world, window);  // closing the window ends the world, which saves the preferences
 }
@@ -122,7 +127,39 @@ int main(int argc, char** argv) {
                  "Folder of the player's data (default: $MISHAP_DATA_DIR, else $XDG_DATA_HOME/mishap, else "
                  "~/.local/share/mishap)");
   app.add_option("--seed", play.seed, "Seed of the random numbers, to replay a run (default: a random one)");
-  app.footer("Exit codes: 0 ok, 1 the game failed or the demo lost a level, 2 a bad option or script.");
+  std::vector<std::string> prefs;
+  app.add_option(
+         "--pref", prefs,
+         "Set a preference before the game starts, KEY=VALUE (repeatable): a whole number is kept as "
+         "an int, a decimal as a float, anything else (or a value in double quotes) as a text. "
+         "Without --data-dir the run starts from an empty store in memory and leaves the player's data "
+         "alone")
+      ->check(CLI::Validator(
+          [](std::string& v) {
+            try {
+              app::parsePrefSetting(v);
+              return std::string();
+            } catch (const std::invalid_argument& e) {
+              return std::string(e.what());
+            }
+          },
+          "KEY=VALUE"));
+  app.add_option("--now", play.now,
+                 "Fix the game's date and time (the launch times), YYYY-MM-DDTHH:MM:SS in the local zone, or "
+                 "with Z or +HH:MM; the same --seed, --now, preferences and script then give the same trace")
+      ->check(CLI::Validator(
+          [](std::string& v) {
+            try {
+              app::parseNow(v);
+              return std::string();
+            } catch (const std::invalid_argument& e) {
+              return std::string(e.what());
+            }
+          },
+          "DATE"));
+  app.footer(
+      "Exit codes: 0 ok, 1 the game failed or the demo lost a level, 2 a bad option or script, 3 the script "
+      "ran to its end but an expect (or a wait until) failed.");
 
   CLI::App* check = app.add_subcommand(
       "validate", "Check the level and scene catalogues; prints each problem with its file and member path");
@@ -138,6 +175,8 @@ int main(int argc, char** argv) {
   try {
     if (*check) return validate(resources);
     play.resources = resources;
+    for (const std::string& p : prefs)
+      play.prefs.push_back(app::parsePrefSetting(p));
     if (!windowSize.empty())
       std::sscanf(windowSize.c_str(), "%dx%d", &window.windowWidth, &window.windowHeight);
     if (framesOption->count() > 0) window.maxFrames = play.frames;

@@ -80,10 +80,23 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// A `#` at the start of the line or after white space begins a comment.
+// A `#` at the start of the line or after white space begins a comment, unless it is inside a quoted text
+// (a word that begins with `"`, up to the next `"` that no backslash escapes).
 std::string_view stripComment(std::string_view s) {
-  for (std::size_t i = 0; i < s.size(); ++i)
-    if (s[i] == '#' && (i == 0 || isSpace(s[i - 1]))) return s.substr(0, i);
+  bool quoted = false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const bool wordStart = i == 0 || isSpace(s[i - 1]);
+    if (quoted) {
+      if (s[i] == '\\')
+        ++i;
+      else if (s[i] == '"')
+        quoted = false;
+    } else if (s[i] == '"' && wordStart) {
+      quoted = true;
+    } else if (s[i] == '#' && wordStart) {
+      return s.substr(0, i);
+    }
+  }
   return s;
 }
 
@@ -159,14 +172,22 @@ class Parser {
       if (line.rest.empty()) fail("expected `tap PATH`, the path of an object with a Button");
       return TapCommand{std::string(line.rest)};
     }
+    if (name == "wait" && w.size() > 1 && w[1] == "until") return waitUntil(line.rest);
     if (name == "wait") return wait(w);
+    if (name == "state") {
+      if (line.rest.empty()) return StateCommand{};
+      const auto words = checkWords(line.rest, "state PATH");
+      if (words.size() == 1 && words[0].quoted) return StateCommand{words[0].text};
+      return StateCommand{std::string(line.rest)};
+    }
+    if (name == "expect") return ExpectCommand{check(checkWords(line.rest, "expect CONDITION"), "expect")};
     if (name == "screenshot") {
       if (line.rest.empty()) fail("expected `screenshot FILE`, the PNG file to write");
       return ScreenshotCommand{std::string(line.rest)};
     }
     fail(
-        fmt::format("unknown command \"{}\" (the commands are press, move, release, touch, key, tap, wait "
-                    "and screenshot)",
+        fmt::format("unknown command \"{}\" (the commands are press, move, release, touch, key, tap, wait, "
+                    "wait until, screenshot, state and expect)",
                     name));
   }
 
@@ -206,6 +227,36 @@ class Parser {
                       "Left Right Up Down, LeftShift, RightShift, LeftControl, RightControl, F1 to F12)",
                       w[2]));
     return KeyCommand{w[1] == "down", k};
+  }
+
+  std::vector<CheckWord> checkWords(std::string_view text, std::string_view usage) const {
+    try {
+      return splitCheckWords(text);
+    } catch (const std::invalid_argument& e) {
+      fail(fmt::format("{} (in `{}`)", e.what(), usage));
+    }
+  }
+
+  Check check(const std::vector<CheckWord>& words, std::string_view command) const {
+    try {
+      return parseCheck(words);
+    } catch (const std::invalid_argument& e) {
+      fail(fmt::format("{} (in `{}`)", e.what(), command));
+    }
+  }
+
+  // `wait until CONDITION [timeout SECONDS|FRAMESf]`; `line` is the rest after `wait`.
+  WaitUntilCommand waitUntil(std::string_view rest) const {
+    auto words = checkWords(rest, "wait until CONDITION");
+    words.erase(words.begin());  // "until"
+    WaitUntilCommand c{{}, kDefaultUntilFrames};
+    if (words.size() >= 2 && !words[words.size() - 2].quoted && words[words.size() - 2].text == "timeout") {
+      const std::string amount = words.back().text;
+      c.timeoutFrames = wait({"wait", amount}).frames;
+      words.resize(words.size() - 2);
+    }
+    c.check = check(words, "wait until");
+    return c;
   }
 
   WaitCommand wait(const std::vector<std::string_view>& w) const {
@@ -273,6 +324,16 @@ Script parseScript(std::string_view text, const std::string& file) {
       script.commands.push_back({number, std::string(content), Parser(file, number).command(line)});
   }
   return script;
+}
+
+bool Script::checksTrace() const {
+  for (const ScriptCommand& command : commands) {
+    const Check* check = nullptr;
+    if (const auto* expect = std::get_if<ExpectCommand>(&command.action)) check = &expect->check;
+    if (const auto* until = std::get_if<WaitUntilCommand>(&command.action)) check = &until->check;
+    if (check && check->subject == Check::Subject::Trace) return true;
+  }
+  return false;
 }
 
 Script loadScript(const std::filesystem::path& path) {

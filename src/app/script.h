@@ -1,12 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "app/script_checks.h"
 #include "engine/input/input.h"
 #include "engine/math/math.h"
 
@@ -76,8 +78,30 @@ struct WaitCommand {
   friend bool operator==(const WaitCommand&, const WaitCommand&) = default;
 };
 
-using ScriptAction =
-    std::variant<PointerCommand, TouchCommand, KeyCommand, TapCommand, WaitCommand, ScreenshotCommand>;
+// Writes a `state` line: of the object at the path, or of the game when there is none.
+struct StateCommand {
+  std::optional<std::string> path;
+
+  friend bool operator==(const StateCommand&, const StateCommand&) = default;
+};
+
+// A check that must hold now; a failed one is reported and the script goes on.
+struct ExpectCommand {
+  Check check;
+
+  friend bool operator==(const ExpectCommand&, const ExpectCommand&) = default;
+};
+
+// Runs frames until the check holds, at most `timeoutFrames`; not holding by then counts as a failed check.
+struct WaitUntilCommand {
+  Check check;
+  int timeoutFrames = 0;
+
+  friend bool operator==(const WaitUntilCommand&, const WaitUntilCommand&) = default;
+};
+
+using ScriptAction = std::variant<PointerCommand, TouchCommand, KeyCommand, TapCommand, WaitCommand,
+                                  ScreenshotCommand, StateCommand, ExpectCommand, WaitUntilCommand>;
 
 struct ScriptCommand {
   int line = 0;      // 1-based
@@ -88,10 +112,15 @@ struct ScriptCommand {
 struct Script {
   std::string file;  // as named on the command line, for messages
   std::vector<ScriptCommand> commands;
+
+  // Whether a check looks at the trace so far, which must then be kept.
+  bool checksTrace() const;
 };
 
 // The longest wait of one command, in frames (about 46 hours of game time).
 inline constexpr int kMaxWaitFrames = 10'000'000;
+// How long `wait until` waits without a `timeout`, in frames (10 s).
+inline constexpr int kDefaultUntilFrames = 600;
 
 // Reads a script's text; throws ScriptError naming the file, the line and what is wrong.
 Script parseScript(std::string_view text, const std::string& file);

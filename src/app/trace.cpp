@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <variant>
 
 #include <fmt/format.h>
 
@@ -15,8 +16,6 @@
 #include "game/flow/game_manager.h"
 
 namespace app {
-
-namespace {
 
 std::string_view phaseName(game::GamePhase phase) {
   switch (phase) {
@@ -33,6 +32,8 @@ std::string_view phaseName(game::GamePhase phase) {
   }
   return "Unknown";
 }
+
+namespace {
 
 std::string_view soundKind(engine::AudioEvent::Kind kind) {
   switch (kind) {
@@ -62,12 +63,28 @@ std::string_view levelName(engine::LogLevel level) {
 
 // The game's numbers are floats: written at float precision, 0.2f reads 0.2 rather than 0.20000000298023224.
 nlohmann::json shortFloat(const nlohmann::json& value) {
+  if (value.is_array() || value.is_object()) {
+    nlohmann::json out = value;
+    for (auto& element : out)
+      element = shortFloat(element);
+    return out;
+  }
   if (!value.is_number_float()) return value;
   const double d = value.get<double>();
   const float f = static_cast<float>(d);
   if (!std::isfinite(f) || static_cast<double>(f) != d) return value;
   return std::stod(fmt::format("{}", f));
 }
+
+}  // namespace
+
+nlohmann::json prefValue(const engine::PreferenceStore& prefs, std::string_view key) {
+  const auto value = prefs.find(key);
+  if (!value) return nullptr;
+  return std::visit([](const auto& v) { return nlohmann::json(v); }, *value);
+}
+
+namespace {
 
 void onLogLine(void* user, const engine::LogEntry& entry) {
   static_cast<TraceWriter*>(user)->emit("log", {{"level", levelName(entry.level)}, {"text", entry.text}});
@@ -94,10 +111,13 @@ void TraceWriter::attach(engine::World& world) {
     emit("scene_loaded", {{"scene", scene}});
   };
   world.log().setListener(&onLogLine, this);
-  world.prefs().onWrite = [this](std::string_view key) { emit("pref_written", {{"key", key}}); };
+  world.prefs().onWrite = [this](std::string_view key) {
+    emit("pref_written", {{"key", key}, {"value", prefValue(world_->prefs(), key)}});
+  };
   // Made now rather than by the first audio source, so that no start is missed.
   engine::AudioSystem::of(world).onEvent = [this](const engine::AudioEvent& e) {
-    emit(soundKind(e.kind), {{"source", e.objectPath}, {"clip", e.clip}, {"oneShot", e.oneShot}});
+    emit(soundKind(e.kind),
+         {{"source", e.objectPath}, {"clip", e.clip}, {"oneShot", e.oneShot}, {"volume", e.volume}});
   };
   engine::AndroidBridge::of(world).setHapticSink([this](int constant, float strength) {
     emit("haptic", {{"constant", constant}, {"strength", strength}});
@@ -156,8 +176,12 @@ void TraceWriter::emit(std::string_view kind, const nlohmann::json& fields) {
   if (fields.is_object())
     for (const auto& [key, value] : fields.items())
       if (key != "frame" && key != "time" && key != "kind") line[key] = shortFloat(value);
-  out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-  out_.flush();
+  std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (out_) {
+    *out_ << text << '\n';
+    out_->flush();
+  }
+  if (keepHistory_) history_.push_back(nlohmann::json::parse(text));
   ++lines_;
 }
 

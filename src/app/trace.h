@@ -4,17 +4,20 @@
 #include <memory>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/handle.h"
 
 namespace engine {
+class PreferenceStore;
 class World;
-}
+}  // namespace engine
 namespace game {
 class GameManager;
-}
+enum class GamePhase;
+}  // namespace game
 
 namespace app {
 
@@ -27,7 +30,9 @@ namespace app {
 // after every frame and every script command. The writer must be destroyed (or detached) before the world.
 class TraceWriter {
  public:
-  explicit TraceWriter(std::ostream& out) : out_(out) {}
+  explicit TraceWriter(std::ostream& out) : out_(&out) {}
+  // Lines go to `out`; with nullptr they are only kept, when asked (for a script's `expect trace`).
+  explicit TraceWriter(std::ostream* out) : out_(out) {}
   ~TraceWriter() { detach(); }
   TraceWriter(const TraceWriter&) = delete;
   TraceWriter& operator=(const TraceWriter&) = delete;
@@ -39,14 +44,26 @@ class TraceWriter {
 
   std::uint64_t lines() const { return lines_; }
 
+  // Keeps every line written from now on, for the script's checks over the trace so far.
+  void keepHistory() { keepHistory_ = true; }
+  const std::vector<nlohmann::json>& history() const { return history_; }
+
  private:
-  std::ostream& out_;
+  std::ostream* out_;
   engine::World* world_ = nullptr;
   std::shared_ptr<TraceWriter*> self_;  // what the engine trace's sink reaches us through; null once detached
   engine::Handle<game::GameManager> manager_;
   int phase_ = -1;
   std::size_t sdkEvents_ = 0;
   std::uint64_t lines_ = 0;
+  bool keepHistory_ = false;
+  std::vector<nlohmann::json> history_;
 };
+
+// "Prepare", "Start", "Play", "GameOver" or "DoNothing".
+std::string_view phaseName(game::GamePhase phase);
+
+// A preference as the store keeps it (a number or a text), null when the key is absent.
+nlohmann::json prefValue(const engine::PreferenceStore& prefs, std::string_view key);
 
 }  // namespace app

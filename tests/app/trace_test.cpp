@@ -58,6 +58,7 @@ TEST_F(Trace, EachServiceGivesItsLine) {
   engine::SceneObject& speaker = world().createObject("Speaker");
   auto& source = speaker.addComponent<engine::AudioSource>();
   source.clip = std::make_shared<engine::AudioClip>("drip", 1, 1000, std::vector<float>(100));
+  source.volume = 0.5f;
   struct Case {
     std::function<void()> cause;
     const char* kind;
@@ -65,7 +66,12 @@ TEST_F(Trace, EachServiceGivesItsLine) {
     bool inTheFrame = false;  // else between frames, as script commands are
   };
   const std::vector<Case> cases = {
-      {[&] { world().prefs().setInt("Level", 2); }, "pref_written", {{"key", "Level"}}},
+      {[&] { world().prefs().setInt("Level", 2); }, "pref_written", {{"key", "Level"}, {"value", 2}}},
+      {[&] { world().prefs().setFloat("Gain", 0.2f); }, "pref_written", {{"key", "Gain"}, {"value", 0.2}}},
+      {[&] { world().prefs().setString("login_time", "-85"); },
+       "pref_written",
+       {{"key", "login_time"}, {"value", "-85"}}},
+      {[&] { world().prefs().deleteKey("Gain"); }, "pref_written", {{"key", "Gain"}, {"value", nullptr}}},
       {[&] { world().log().warning("caf\xc3\xa9 \xff"); },
        "log",
        {{"level", "warning"}, {"text", "caf\xc3\xa9 \xef\xbf\xbd"}}},
@@ -77,7 +83,10 @@ TEST_F(Trace, EachServiceGivesItsLine) {
       {[&] { game::Haptics::Feedback(world(), 1.0f); }, "haptic", {{"constant", 3}, {"strength", 0.4}}},
       {[&] { source.Play(); },
        "sound_started",
-       {{"source", "Speaker"}, {"clip", "drip"}, {"oneShot", false}}},
+       {{"source", "Speaker"}, {"clip", "drip"}, {"oneShot", false}, {"volume", 0.5}}},
+      {[&] { source.PlayOneShot(source.clip, 0.5f); },
+       "sound_started",
+       {{"source", "Speaker"}, {"clip", "drip"}, {"oneShot", true}, {"volume", 0.25}}},
       // The load happens at the end of the next frame, and the layout is missing: only the log tells.
       {[&] { world().loadScene("Nothing"); }, "log", nullptr, true},
   };

@@ -14,6 +14,7 @@ struct AudioEvent {
   std::string objectPath;  // of the source's object: "AudioManager/BgSfx"
   std::string clip;        // the clip's name; for pause and resume the main voice's, or "" without one
   bool oneShot = false;
+  float volume = 1;  // the voice's gain as heard at that moment: the source's, times a one-shot's scale
 
   // "started AudioManager/BgSfx drop", with " (one-shot)" for a one-shot.
   std::string text() const;

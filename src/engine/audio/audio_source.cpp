@@ -84,7 +84,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float vo
   }
   const AudioClip* played = oneShot.get();
   oneShots_.push_back(Voice{std::move(oneShot), 0, unitGain(volumeScale)});
-  emit({event(AudioEvent::Kind::Started, played, true)});
+  emit({event(AudioEvent::Kind::Started, played, true, oneShots_.back().scale)});
 }
 
 void AudioSource::Pause() {
@@ -104,7 +104,7 @@ void AudioSource::Stop() {
   if (main_ == Main::Playing)
     events.push_back(event(AudioEvent::Kind::Stopped, mainVoice_.clip.get(), false));
   for (const Voice& v : oneShots_)
-    events.push_back(event(AudioEvent::Kind::Stopped, v.clip.get(), true));
+    events.push_back(event(AudioEvent::Kind::Stopped, v.clip.get(), true, v.scale));
   main_ = Main::Stopped;
   mainVoice_ = {};
   delay_ = 0;
@@ -149,7 +149,7 @@ void AudioSource::advance(double seconds) {
   }
   std::erase_if(oneShots_, [&](Voice& v) {
     if (move(v.position, *v.clip, clipSeconds, false)) return false;
-    events.push_back(event(AudioEvent::Kind::Stopped, v.clip.get(), true));
+    events.push_back(event(AudioEvent::Kind::Stopped, v.clip.get(), true, v.scale));
     return true;
   });
   emit(events);
@@ -176,8 +176,15 @@ bool AudioSource::refused(const char* operation) const {
   return true;
 }
 
-AudioEvent AudioSource::event(AudioEvent::Kind kind, const AudioClip* played, bool oneShot) const {
-  return AudioEvent{kind, object().path(), played ? played->name() : std::string(), oneShot};
+float AudioSource::effectiveVolume() const {
+  const float master = system_ ? system_->masterGain() : 1;
+  return mute ? 0 : unitGain(volume) * master;
+}
+
+AudioEvent AudioSource::event(AudioEvent::Kind kind, const AudioClip* played, bool oneShot,
+                              float scale) const {
+  return AudioEvent{kind, object().path(), played ? played->name() : std::string(), oneShot,
+                    effectiveVolume() * scale};
 }
 
 void AudioSource::emit(const std::vector<AudioEvent>& events) const {

@@ -63,6 +63,9 @@ class AudioSource : public Component {
   // Seconds into the main voice's clip; 0 while stopped or waiting.
   double time() const;
   std::size_t oneShotCount() const { return oneShots_.size(); }
+  // The gain the main voice is heard at: the volume clamped to 0 to 1, 0 when muted, times the sound
+  // switch's master gain.
+  float effectiveVolume() const;
 
   // The voices that sound now (none while paused or waiting), main voice first. Gains leave out the master
   // volume; AudioSystem::voices() applies it.
@@ -91,7 +94,7 @@ class AudioSource : public Component {
   void start(std::shared_ptr<const AudioClip> played, double delay, const char* operation);
   bool refused(const char* operation) const;
   double speed() const;
-  AudioEvent event(AudioEvent::Kind kind, const AudioClip* played, bool oneShot) const;
+  AudioEvent event(AudioEvent::Kind kind, const AudioClip* played, bool oneShot, float scale = 1) const;
   void emit(const std::vector<AudioEvent>& events) const;
 
   AudioSystem* system_ = nullptr;  // set in onCreate

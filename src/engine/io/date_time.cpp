@@ -74,6 +74,20 @@ LocalDateTime LocalDateTime::now() {
   return fromUtc(instant, static_cast<std::int64_t>(local.tm_gmtoff) * kTicksPerSecond);
 }
 
+LocalDateTime LocalDateTime::fromLocalCivil(int year, int month, int day, int hour, int minute, int second) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;  // the zone's rule for that date decides
+  std::int64_t offset = 0;
+  if (std::mktime(&local) != static_cast<std::time_t>(-1)) offset = local.tm_gmtoff;
+  return {ticksFromCivil(year, month, day, hour, minute, second), offset * kTicksPerSecond};
+}
+
 std::int64_t LocalDateTime::toBinary() const {
   std::int64_t ticks = utcTicks();
   if (ticks < 0) ticks += std::int64_t{1} << 62;

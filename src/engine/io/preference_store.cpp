@@ -334,6 +334,12 @@ float PreferenceStore::getFloat(std::string_view key, float defaultValue) const 
   return value != nullptr ? *value : defaultValue;
 }
 
+std::optional<PreferenceStore::Value> PreferenceStore::find(std::string_view key) const {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
 std::string PreferenceStore::getString(std::string_view key, std::string_view defaultValue) const {
   const auto it = values_.find(key);
   if (it != values_.end()) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ class PreferenceStore {
   float getFloat(std::string_view key, float defaultValue = 0.0f) const;
   std::string getString(std::string_view key, std::string_view defaultValue = "") const;
   bool hasKey(std::string_view key) const;
+  // The value under a key as it is kept (int, float or string), or none when the key is absent.
+  using Value = std::variant<int, float, std::string>;
+  std::optional<Value> find(std::string_view key) const;
 
   void setInt(std::string_view key, int value);
   void setFloat(std::string_view key, float value);
@@ -58,7 +62,6 @@ class PreferenceStore {
   std::function<void(std::string_view key)> onWrite;
 
  private:
-  using Value = std::variant<int, float, std::string>;
   enum class OpenResult { Ok, Broken, Failed };
 
   void open();

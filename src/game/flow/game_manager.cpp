@@ -9,6 +9,7 @@
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/io/preference_store.h"
+#include "engine/io/trace.h"
 #include "engine/render/camera.h"
 #include "game/audio/audio_manager.h"
 #include "game/data/g.h"
@@ -42,15 +43,21 @@ void GameManager::onCreate() {
 }
 
 void GameManager::onStart() {
-  DataCenter& dc = G::dc(world());
-  dc.Load();
-  InitGameData();
-  playUI->UpdateUI(curLevel);
-  userInput = std::make_unique<UserInput>(
-      world(), [this](engine::Vec2 p) { ControlStart(p); }, [this](engine::Vec2 p) { ControlMove(p); },
-      [this](engine::Vec2 p) { ControlStationary(p); }, [this](engine::Vec2 p) { ControlEnd(p); });
-  gp = GamePhase::Prepare;
-  GameStart();
+  try {
+    DataCenter& dc = G::dc(world());
+    dc.Load();
+    InitGameData();
+    playUI->UpdateUI(curLevel);
+    userInput = std::make_unique<UserInput>(
+        world(), [this](engine::Vec2 p) { ControlStart(p); }, [this](engine::Vec2 p) { ControlMove(p); },
+        [this](engine::Vec2 p) { ControlStationary(p); }, [this](engine::Vec2 p) { ControlEnd(p); });
+    gp = GamePhase::Prepare;
+    GameStart();
+  } catch (const std::exception& e) {
+    // Still the world's failure to report; the trace names the level that could not begin.
+    engine::Trace::emit(world(), "level_failed_to_start", {{"level", curLevel}, {"error", e.what()}});
+    throw;
+  }
   SDKManager::LevelStarted(world(), curLevel);
 }
 
@@ -170,6 +177,7 @@ engine::Routine GameManager::ShowResult_(bool isSuccess, float delay) {
 
 void GameManager::FlyCoins(int amount, int count, engine::Vec3 startPos) {
   Haptics::Feedback(world(), 0.5f);
+  engine::Trace::emit(world(), "coins_flying", {{"coins", count}, {"amount", amount}});
   startRoutine(FLyCoins_(amount, count, startPos));
 }
 

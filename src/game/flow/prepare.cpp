@@ -22,13 +22,13 @@ void Prepare::onStart() {
 
 void Prepare::FirstLoginMark() {
   if (world().prefs().hasKey(G::FIRST_LOGIN_TIME)) return;
-  const engine::LocalDateTime now = engine::LocalDateTime::now();
+  const engine::LocalDateTime now = engine::GameDate::now(world());
   world().prefs().setString(G::FIRST_LOGIN_TIME, std::to_string(now.toBinary()));
   world().log().info("Saving first login time:{}", now.toText());
 }
 
 void Prepare::LoginMark() {
-  const engine::LocalDateTime now = engine::LocalDateTime::now();
+  const engine::LocalDateTime now = engine::GameDate::now(world());
   world().prefs().setString(G::LOGIN_TIME, std::to_string(now.toBinary()));
   world().log().info("Saving login time:{}", now.toText());
 }
