@@ -106,7 +106,7 @@ TEST_F(SceneBuild, AChoiceArmsTheControlItemAndOpensPlay) {
   EXPECT_EQ(scene().curAbType, AttributeType::Snow);
   EXPECT_EQ(game::GameManager::instance->gp, GamePhase::Start);
   game::PlayUI& hud = *game::GameManager::instance->playUI;
-  EXPECT_EQ(hud.tipText->text, "DRUG THE CLOUD");
+  EXPECT_EQ(hud.tipText->text, "DRAG THE CLOUD");
   EXPECT_FALSE(hud.chooseBtn->activeSelf());
   EXPECT_FALSE(hud.hintBg->activeSelf());
 }
@@ -119,7 +119,7 @@ TEST_F(SceneBuild, WithNothingToDragAChoiceFiresTheEventAtOnce) {
   EXPECT_EQ(control().lastBgIndex, 1);
   EXPECT_TRUE(generator().backgroundList[1]->object().activeSelf());
   EXPECT_FALSE(generator().backgroundList[0]->object().activeSelf());
-  EXPECT_NE(game::GameManager::instance->playUI->tipText->text, "DRUG THE CLOUD");
+  EXPECT_NE(game::GameManager::instance->playUI->tipText->text, "DRAG THE CLOUD");
 }
 
 TEST_F(SceneBuild, TheSwitchedLayerFadesInRealTimeEvenWhilePaused) {
