@@ -2,6 +2,7 @@
 // answer is its fatal accident, and every level can be played to its win through the real game.
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -9,16 +10,20 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "engine/audio/audio_source.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/io/preference_store.h"
 #include "engine/render/camera.h"
 #include "game/actors/background.h"
+#include "game/audio/audio_manager.h"
 #include "game/data/catalogue_check.h"
 #include "game/data/data_manager.h"
 #include "game/data/g.h"
 #include "game/flow/game_manager.h"
 #include "game/game_types.h"
+#include "game/hud/play_ui.h"
 #include "game/puzzle/game_scene.h"
 #include "game/puzzle/generator.h"
 #include "game/puzzle/item_attribute.h"
@@ -342,6 +347,47 @@ TEST_F(StarterPlay, AWrongDropOnTheLastLevelEndsTheTry) {
         return;
       }
   FAIL() << "level 4 has no wrong drop";
+}
+
+// A catalogue with integers outside their enums still plays: only what they stand for does nothing. Level 1's
+// one-shot cue is played as 2, and level 2 gains a cloud event of weather 7.
+TEST_F(StarterPlay, ValuesOutsideTheirEnumsDoNothingAndEveryLevelStillPlays) {
+  const fs::path catalogue = root / "game_level_data.json";
+  nlohmann::json scenes = nlohmann::json::parse(std::ifstream(catalogue));
+  nlohmann::json& first = scenes["sceneData"][0];
+  const nlohmann::json& won = first["answer"];
+  nlohmann::json& cues = first["eventPoints"][won["eventPointIndex"].get<std::size_t>()]["tiggerEvents"]
+                              [won["eventIndex"].get<std::size_t>()]["audioList"];
+  ASSERT_EQ(cues[0]["play"], 1) << "a one-shot cue, and the looping one after it";
+  ASSERT_EQ(cues[1]["play"], 0);
+  cues[0]["play"] = 2;
+  nlohmann::json& cloudEvents = scenes["sceneData"][1]["eventPoints"][0]["tiggerEvents"];
+  nlohmann::json odd = cloudEvents[0];
+  odd["attribute"] = 7;
+  cloudEvents.push_back(odd);
+  std::ofstream(catalogue) << scenes.dump(1);
+
+  engine::SceneObject& speaker = world().createObject("AudioManager");
+  speaker.addComponent<engine::AudioSource>();
+  speaker.addComponent<engine::AudioSource>();
+  speaker.addComponent<game::AudioManager>();
+  play(1);
+  ASSERT_TRUE(game::GameScene::instance) << "the catalogue was read";
+  EXPECT_EQ(static_cast<int>(answer().audioList[0].play), 2) << "the integer is kept";
+  fire(data().eventPoints.at(static_cast<std::size_t>(data().answer.eventPointIndex)), answer());
+  EXPECT_TRUE(control().isRight);
+  runner->runFor(answer().resultDelay);
+  EXPECT_EQ(speaker.findChild("OnShot1"), nullptr) << "the cue of no kind plays nothing";
+  ASSERT_NE(speaker.findChild("BgSfx"), nullptr) << "the cue after it plays";
+  EXPECT_TRUE(speaker.findChild("BgSfx")->getComponent<engine::AudioSource>()->isPlaying());
+
+  play(2);
+  EXPECT_EQ(game::GameManager::instance->playUI->chooseBtnParent->childCount(), 3u)
+      << "wind, rain and snow; weather 7 gets no button";
+  const auto& point = data().eventPoints.at(static_cast<std::size_t>(data().answer.eventPointIndex));
+  fire(point, answer());
+  EXPECT_TRUE(control().isRight);
+  EXPECT_FALSE(runner->log().contains(engine::LogLevel::Error, ""));
 }
 
 }  // namespace
