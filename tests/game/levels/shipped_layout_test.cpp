@@ -5,9 +5,12 @@
 #include "engine/io/preference_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "engine/ui/widget.h"
 #include "game/audio/audio_manager.h"
 #include "game/data/g.h"
+#include "game/flow/fly_coin.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/result_ui.h"
 #include "game/game_types.h"
 #include "game/hud/play_ui.h"
 
@@ -88,6 +91,35 @@ TEST_F(ShippedLayout, TheShopShowsTheMoneyAndLeadsBackToPlay) {
   press("Canvas/Shop/Back");
   runner->step(2);
   EXPECT_EQ(world().sceneName(), "PlayScene");
+  expectNoErrors();
+}
+
+// The result panel dims the play screen, but not the money counter that the reward coins fly to.
+TEST_F(ShippedLayout, TheMoneyCounterStaysInFrontOfTheResultWhileTheCoinsArrive) {
+  world().prefs().setInt(game::G::LOAD_START_UI, game::G::LOAD_NO);
+  open("PlayScene");
+  game::PlayUI& hud = *game::GameManager::instance->playUI;
+  EXPECT_FALSE(hud.moneyIcon->object().activeInHierarchy()) << "hidden in play";
+  game::GameManager::instance->ShowResult(true);
+  runner->runFor(1.1f);
+  ASSERT_TRUE(game::GameManager::instance->resultUI->object().activeInHierarchy());
+  const engine::Widget& icon = *hud.moneyIcon;
+  EXPECT_TRUE(icon.object().activeInHierarchy());
+  const engine::ScreenRect r = icon.screenRect();
+  const engine::Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+  EXPECT_EQ(engine::topWidgetAt(world(), centre), &icon) << "in front of the result panel";
+
+  press("Canvas/Result/Success/Next");
+  runner->runFor(0.55f);  // the coins are home and the counter pulses
+  EXPECT_EQ(engine::topWidgetAt(world(), centre), &icon);
+  const engine::Vec3 target = hud.CollectMoneyPosition();
+  const auto coins = world().find("Canvas")->getComponentsInChildren<game::FlyCoin>();
+  ASSERT_FALSE(coins.empty());
+  for (const game::FlyCoin* coin : coins) {
+    EXPECT_NEAR(coin->object().position().x, target.x, 1e-3f);
+    EXPECT_NEAR(coin->object().position().y, target.y, 1e-3f);
+  }
+  EXPECT_EQ(hud.coinText->object().parent(), &icon.object()) << "the count sits by the icon";
   expectNoErrors();
 }
 
