@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -26,7 +27,8 @@
 namespace {
 
 // Reads both catalogues and prints every broken expectation, one a line, then checks that every template,
-// clip and picture the scenes name can be made; non-zero when there is any problem.
+// clip and picture the scenes name can be made; non-zero when there is any problem. Warnings (what plays but
+// looks wrong) are printed too, and leave the exit code alone.
 int validate(const std::string& resources) {
   engine::WorldOptions options;
   options.resourcesRoot = resources;
@@ -34,14 +36,17 @@ int validate(const std::string& resources) {
   engine::HeadlessRunner runner(std::move(options));
   game::registerGameTypes(runner.world().registry());
   auto problems = game::CheckCatalogues(runner.world().resources());
+  std::vector<std::string> warnings;
   try {
     if (const auto gld = game::DataManager::GetInstance().ReadObject<game::GameLevelData>(
             runner.world().resources(), "game_level_data"))
-      for (auto& p : game::CheckSceneAssets(runner.world(), *gld))
+      for (auto& p : game::CheckSceneAssets(runner.world(), *gld, &warnings))
         problems.push_back(std::move(p));
   } catch (const std::exception&) {
     // Already reported by the catalogue check.
   }
+  for (const auto& w : warnings)
+    std::cout << "warning: " << w << '\n';
   for (const auto& p : problems)
     std::cout << p << '\n';
   if (problems.empty()) {

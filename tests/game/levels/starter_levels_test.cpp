@@ -16,6 +16,7 @@
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/io/preference_store.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/actors/background.h"
 #include "game/audio/audio_manager.h"
 #include "game/data/catalogue_check.h"
@@ -81,7 +82,9 @@ class StarterData : public ::testing::Test {
 TEST_F(StarterData, TheCataloguesAndTheirAssetsHaveNoProblems) {
   EXPECT_THAT(game::CheckCatalogues(runner->world().resources()), ::testing::IsEmpty());
   ASSERT_TRUE(gld);
-  EXPECT_THAT(game::CheckSceneAssets(runner->world(), *gld), ::testing::IsEmpty());
+  std::vector<std::string> warnings;
+  EXPECT_THAT(game::CheckSceneAssets(runner->world(), *gld, &warnings), ::testing::IsEmpty());
+  EXPECT_THAT(warnings, ::testing::IsEmpty());
 }
 
 TEST_F(StarterData, FourLevelsPlayScenesOneToFourInOrder) {
@@ -316,6 +319,26 @@ TEST_F(StarterPlay, HarmlessDropsOnRetryLevelsResetAndSendTheItemHome) {
     const auto& point = data().eventPoints.at(static_cast<std::size_t>(data().answer.eventPointIndex));
     fire(point, answer());
     EXPECT_TRUE(control().isRight) << "level " << level;
+  }
+}
+
+// On its way home after a harmless drop, the whole control item fades out: no part of it stays opaque and
+// jumps back in full view.
+TEST_F(StarterPlay, AReturningControlItemFadesOutWhole) {
+  for (int level = 1; level <= 2; ++level) {
+    play(level);
+    const game::EventPoint* point = nullptr;
+    const game::TiggerEvent* harmless = nullptr;
+    for (const auto& p : data().eventPoints)
+      for (const auto& e : p.tiggerEvents)
+        if (!harmless && !e.isDeath) point = &p, harmless = &e;
+    ASSERT_TRUE(harmless) << "level " << level;
+    fire(*point, *harmless);
+    runner->runFor(harmless->resultDelay + 0.25f);  // half-way through the fade-out
+    const auto sprites = main().object().getComponentsInChildren<engine::SpriteRenderer>();
+    ASSERT_FALSE(sprites.empty());
+    for (const engine::SpriteRenderer* sprite : sprites)
+      EXPECT_LT(sprite->color.a, 0.75f) << sprite->object().path() << ", level " << level;
   }
 }
 

@@ -164,4 +164,27 @@ TEST(SceneAssets, EveryNamedTemplateClipAndPictureIsChecked) {
   EXPECT_FALSE(has("game_level_data: sceneData[0].bgNames[0]")) << problems.front();
 }
 
+TEST(SceneAssets, AControlItemWithItsOwnSpriteIsAWarningNotAProblem) {
+  engine::WorldOptions o;
+  o.logToStderr = false;
+  o.resourcesRoot = std::string(MISHAP_FIXTURES) + "/scene_build";
+  engine::HeadlessRunner runner(o);
+  game::registerGameTypes(runner.world().registry());
+  const auto gld = game::DataManager::GetInstance().ReadObject<game::GameLevelData>(
+      runner.world().resources(), "game_level_data");
+  ASSERT_TRUE(gld);
+  std::vector<std::string> warnings;
+  const auto problems = game::CheckSceneAssets(runner.world(), *gld, &warnings);
+  const std::string cloud =
+      "game_level_data: sceneData[0].controlItems[0].name: the template ControlPrefabs/Cloud has a "
+      "SpriteRenderer on its root, which Lv5ItemChange cannot fade";
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_TRUE(warnings[0].starts_with(cloud)) << warnings[0];
+  for (const std::string& w : warnings)
+    EXPECT_NE(w.find("ControlPrefabs/Cloud has a SpriteRenderer on its root"), std::string::npos) << w;
+  for (const std::string& p : problems)
+    EXPECT_FALSE(p.starts_with("game_level_data: sceneData[0].controlItems[0]")) << p;
+  EXPECT_EQ(game::CheckSceneAssets(runner.world(), *gld), problems) << "the same problems without warnings";
+}
+
 }  // namespace
