@@ -18,6 +18,7 @@
 #include "game/data/catalogue_check.h"
 #include "game/data/data_manager.h"
 #include "game/game_types.h"
+#include "game/hud/dev_panel.h"
 #include "game/puzzle/scene_assets_check.h"
 
 #ifndef MISHAP_DEFAULT_RESOURCES
@@ -66,6 +67,7 @@ int playDesktop(const app::HeadlessOptions& o, const engine::DesktopOptions& win
   engine::World world(std::move(options));
   engine::installEngine(world);
   game::registerGameTypes(world.registry());
+  if (o.dev) game::DevPanel::enableFor(world);
   world.loadScene(o.scene);
   return engine::runDesktop(world, window);  // closing the window ends the world, which saves the preferences
 }
@@ -126,6 +128,9 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", play.dataDir,
                  "Folder of the player's data (default: $MISHAP_DATA_DIR, else $XDG_DATA_HOME/mishap, else "
                  "~/.local/share/mishap)");
+  app.add_flag("--dev", play.dev,
+               "Show the developer panel at the foot of the play screen: test controls for a coin flight, a "
+               "toast and the three haptic strengths");
   app.add_option("--seed", play.seed, "Seed of the random numbers, to replay a run (default: a random one)");
   app.footer("Exit codes: 0 ok, 1 the game failed or the demo lost a level, 2 a bad option or script.");
 

@@ -3,6 +3,7 @@
 
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/io/preference_store.h"
+#include "engine/platform/android_bridge.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget.h"
@@ -12,6 +13,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/result_ui.h"
 #include "game/game_types.h"
+#include "game/hud/dev_panel.h"
 #include "game/hud/play_ui.h"
 
 #ifndef MISHAP_RESOURCES
@@ -120,6 +122,38 @@ TEST_F(ShippedLayout, TheMoneyCounterStaysInFrontOfTheResultWhileTheCoinsArrive)
     EXPECT_NEAR(coin->object().position().y, target.y, 1e-3f);
   }
   EXPECT_EQ(hud.coinText->object().parent(), &icon.object()) << "the count sits by the icon";
+  expectNoErrors();
+}
+
+// The HUD's test operations are bound to the controls of the developer panel, which players never see.
+TEST_F(ShippedLayout, TheDeveloperPanelShowsOnlyForDevelopersAndRunsTheHudsTests) {
+  world().prefs().setInt(game::G::LOAD_START_UI, game::G::LOAD_NO);
+  open("PlayScene");
+  const std::string panel = "Canvas/DevPanel";
+  EXPECT_EQ(world().find(panel), nullptr) << "hidden in a player's game";
+
+  game::DevPanel::enableFor(world());
+  open("PlayScene");
+  ASSERT_NE(world().find(panel), nullptr);
+  const int money = game::G::dc(world()).GetMoney();
+  press(panel + "/Buttons/Coins");
+  runner->runFor(0.7f);
+  EXPECT_GE(game::G::dc(world()).GetMoney() - money, 50) << "a test flight paid";
+
+  press(panel + "/Buttons/Toast");
+  runner->step();
+  const engine::SceneObject* toast = world().find("Canvas/Toast");
+  ASSERT_NE(toast, nullptr);
+  EXPECT_EQ(toast->findChild("Text")->getComponent<engine::Text>()->text, "This is a test toast!");
+
+  const auto& pulses = engine::AndroidBridge::of(world()).pulses();
+  const std::size_t before = pulses.size();
+  for (const char* strength : {"Light", "Medium", "Heavy"})
+    press(panel + "/Buttons/" + strength);
+  ASSERT_EQ(pulses.size(), before + 3);
+  EXPECT_EQ(pulses[before].androidConstant, 0) << "LONG_PRESS";
+  EXPECT_EQ(pulses[before + 1].androidConstant, 1) << "VIRTUAL_KEY";
+  EXPECT_EQ(pulses[before + 2].androidConstant, 3) << "KEYBOARD_TAP";
   expectNoErrors();
 }
 
