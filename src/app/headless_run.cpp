@@ -22,6 +22,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "game/game_types.h"
+#include "game/hud/dev_panel.h"
 
 namespace app {
 
@@ -190,6 +191,7 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
   options.logToStderr = o.logToStderr;
   engine::HeadlessRunner runner(std::move(options));
   game::registerGameTypes(runner.world().registry());
+  if (o.dev) game::DevPanel::enableFor(runner.world());
 
   // The first scene is named by the user: a name that leads to no layout is theirs to fix, a broken layout
   // the game's.

@@ -31,6 +31,7 @@ struct HeadlessOptions {
   std::optional<std::string> trace;  // a file, or "-" for the standard output
   int frames = 120;                  // without a script and without the demo
   bool demo = false;
+  bool dev = false;  // the developer panel in the play scene
   bool logToStderr = true;
   std::optional<std::string> screenshot;  // a PNG of the last frame, after a frames or script run
   std::vector<PrefSetting> prefs;         // set before the game starts; without a data folder, in memory

@@ -20,6 +20,7 @@
 #include "game/data/catalogue_check.h"
 #include "game/data/data_manager.h"
 #include "game/game_types.h"
+#include "game/hud/dev_panel.h"
 #include "game/puzzle/scene_assets_check.h"
 
 #ifndef MISHAP_DEFAULT_RESOURCES
@@ -29,7 +30,8 @@
 namespace {
 
 // Reads both catalogues and prints every broken expectation, one a line, then checks that every template,
-// clip and picture the scenes name can be made; non-zero when there is any problem.
+// clip and picture the scenes name can be made; non-zero when there is any problem. Warnings (what plays but
+// looks wrong) are printed too, and leave the exit code alone.
 int validate(const std::string& resources) {
   engine::WorldOptions options;
   options.resourcesRoot = resources;
@@ -37,14 +39,17 @@ int validate(const std::string& resources) {
   engine::HeadlessRunner runner(std::move(options));
   game::registerGameTypes(runner.world().registry());
   auto problems = game::CheckCatalogues(runner.world().resources());
+  std::vector<std::string> warnings;
   try {
     if (const auto gld = game::DataManager::GetInstance().ReadObject<game::GameLevelData>(
             runner.world().resources(), "game_level_data"))
-      for (auto& p : game::CheckSceneAssets(runner.world(), *gld))
+      for (auto& p : game::CheckSceneAssets(runner.world(), *gld, &warnings))
         problems.push_back(std::move(p));
   } catch (const std::exception&) {
     // Already reported by the catalogue check.
   }
+  for (const auto& w : warnings)
+    std::cout << "warning: " << w << '\n';
   for (const auto& p : problems)
     std::cout << p << '\n';
   if (problems.empty()) {
@@ -66,6 +71,7 @@ int playDesktop(const app::HeadlessOptions& o, const engine::DesktopOptions& win
   engine::installEngine(world);
   game::registerGameTypes(world.registry());
   app::applyStartSettings(world, o.prefs, o.now ? std::optional(app::parseNow(*o.now)) : std::nullopt);
+  if (o.dev) game::DevPanel::enableFor(world);
   world.loadScene(o.scene);
   return engine::runDesktop(world, window);  // closing the window ends the world, which saves the preferences
 }
@@ -126,6 +132,9 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", play.dataDir,
                  "Folder of the player's data (default: $MISHAP_DATA_DIR, else $XDG_DATA_HOME/mishap, else "
                  "~/.local/share/mishap)");
+  app.add_flag("--dev", play.dev,
+               "Show the developer panel at the foot of the play screen: test controls for a coin flight, a "
+               "toast and the three haptic strengths");
   app.add_option("--seed", play.seed, "Seed of the random numbers, to replay a run (default: a random one)");
   std::vector<std::string> prefs;
   app.add_option(

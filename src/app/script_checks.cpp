@@ -324,7 +324,11 @@ engine::SceneObject* findObject(const engine::World& world, std::string_view pat
       if (rest.empty()) return root.get();
       if (engine::SceneObject* found = root->find(rest); found && !found->destroying()) return found;
     }
-    return nullptr;
+    // Not a root: the first name is looked for anywhere, as a bare name is ("Sun/Core"), the rest below it.
+    engine::SceneObject* head = findObject(world, rootName);
+    if (!head || rest.empty()) return head;
+    engine::SceneObject* found = head->find(rest);
+    return found && !found->destroying() ? found : nullptr;
   }
   engine::SceneObject* inactive = nullptr;
   engine::SceneObject* active = nullptr;

@@ -12,6 +12,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/prepare.h"
 #include "game/flow/result_ui.h"
+#include "game/hud/dev_panel.h"
 #include "game/hud/play_ui.h"
 #include "game/hud/tips.h"
 #include "game/menus/settings_ui.h"
@@ -35,6 +36,7 @@ void registerGameTypes(engine::Registry& registry) {
   registry.add<PrepareUI>("PrepareUI");
   registry.add<GameManager>("GameManager");
   registry.add<PlayUI>("PlayUI");
+  registry.add<DevPanel>("DevPanel");
   registry.add<Tips>("Tips");
   registry.add<ResultUI>("ResultUI");
   registry.add<FlyCoin>("FlyCoin");

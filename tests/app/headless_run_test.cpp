@@ -174,6 +174,21 @@ TEST(ScriptedRun, ScreenshotsAreTheFramesAsTheyStandAtTheirLines) {
   }
 }
 
+TEST(ScriptedRun, TheDeveloperPanelIsThereOnlyWithDev) {
+  Scratch scratch;
+  app::HeadlessOptions o = playScene(scratch);
+  o.resources = MISHAP_RESOURCES;
+  o.script = scratch.write("dev.txt", "wait 2f\ntap Canvas/DevPanel/Buttons/Heavy\nwait 1f\n");
+  const Outcome player = run(o);
+  EXPECT_EQ(player.code, app::kExitBadInput) << "no such control for a player";
+  EXPECT_THAT(player.err, HasSubstr("Canvas/DevPanel/Buttons/Heavy"));
+
+  o.dev = true;
+  const Outcome developer = run(o);
+  EXPECT_EQ(developer.code, app::kExitOk) << developer.err;
+  EXPECT_FALSE(developer.find("haptic", {{"constant", 3}}).is_null()) << "the heavy test pulse";
+}
+
 TEST(FramesRun, RunsTheFramesAndWritesTheTraceFile) {
   Scratch scratch;
   app::HeadlessOptions o = playScene(scratch);

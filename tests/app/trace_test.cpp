@@ -80,7 +80,7 @@ TEST_F(Trace, EachServiceGivesItsLine) {
        },
        "drop",
        {{"x", 0.2}, {"resolved", false}}},
-      {[&] { game::Haptics::Feedback(world(), 1.0f); }, "haptic", {{"constant", 3}, {"strength", 0.4}}},
+      {[&] { game::Haptics::Feedback(world(), 1.0f); }, "haptic", {{"constant", 3}, {"strength", 1.0}}},
       {[&] { source.Play(); },
        "sound_started",
        {{"source", "Speaker"}, {"clip", "drip"}, {"oneShot", false}, {"volume", 0.5}}},

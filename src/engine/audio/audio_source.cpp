@@ -70,6 +70,7 @@ void AudioSource::start(std::shared_ptr<const AudioClip> played, double delay, c
   paused_ = false;
   mainVoice_ = Voice{std::move(played), 0, 1};
   delay_ = delay;
+  delayFrame_ = world().clock().frameCount();
   main_ = delay > 0 ? Main::Waiting : Main::Playing;
   if (main_ == Main::Playing)
     events.push_back(event(AudioEvent::Kind::Started, mainVoice_.clip.get(), false));
@@ -130,7 +131,7 @@ void AudioSource::advance(double seconds) {
   // State first, events after: a listener may call back into this source.
   std::vector<AudioEvent> events;
   const double clipSeconds = seconds * speed();
-  if (main_ == Main::Waiting) {
+  if (main_ == Main::Waiting && world().clock().frameCount() > delayFrame_) {
     delay_ -= seconds;
     if (delay_ <= kDelayTolerance) {
       // The part of the frame after the delay ran out already counts as playing.

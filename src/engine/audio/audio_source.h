@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -45,7 +46,9 @@ class AudioSource : public Component {
   // is taken now: changing the field later does not change a voice already started. It also ends a pause, and
   // the one-shots go on. Refused, with a warning, on a source that is not active and enabled or has no clip.
   void Play();
-  // As Play, but the voice starts after `seconds` of game time; isPlaying() is true while it waits.
+  // As Play, but the voice starts after `seconds` of game time, counted from the end of the frame of the
+  // request (so in the frame in which a routine or a delayed call of the same delay resumes); isPlaying() is
+  // true while it waits.
   void PlayDelayed(float seconds);
   // Plays `oneShot` once from its beginning over whatever the source plays, at volume x volumeScale (0 to 1),
   // without disturbing the main voice or other one-shots. It ends at the clip's end and never loops.
@@ -102,6 +105,9 @@ class AudioSource : public Component {
   Main main_ = Main::Stopped;
   Voice mainVoice_;
   double delay_ = 0;  // seconds of game time left before the main voice starts
+  // The frame of the request: a delay counts from the frames after it, as routines and delayed calls do,
+  // however much of that frame comes after the request.
+  std::uint64_t delayFrame_ = 0;
   std::vector<Voice> oneShots_;
   bool paused_ = false;
 };

@@ -12,18 +12,18 @@ namespace {
 
 constexpr std::string_view kHapticConstantsClass = "android.view.HapticFeedbackConstants";
 
-// Android's values of the feedback constants, with how strongly a stock device plays each effect (a long
-// press is its heavy click, a virtual key a click, a keyboard tap a light click); the desktop sink gets the
-// strength, since a rumble device knows nothing of Android's constants.
+// Android's values of the feedback constants, each with the strength a desktop rumble device plays it at
+// (a rumble device knows nothing of Android's effects). Callers use the three for their light, medium and
+// heavy pulses in this order, so the strengths rise with them, whatever a phone makes of each effect.
 struct HapticEffect {
   std::string_view field;
   int constant;
   float strength;
 };
 constexpr HapticEffect kHapticEffects[] = {
-    {"LONG_PRESS", 0, 1.0f},
+    {"LONG_PRESS", 0, 0.3f},
     {"VIRTUAL_KEY", 1, 0.6f},
-    {"KEYBOARD_TAP", 3, 0.4f},
+    {"KEYBOARD_TAP", 3, 1.0f},
 };
 
 }  // namespace

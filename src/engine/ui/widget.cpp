@@ -20,6 +20,12 @@ ScreenRect Canvas::screenRect() const {
   return {0, 0, screen.x, screen.y};
 }
 
+Vec2 Canvas::toCanvasSpace(Vec2 screen) const {
+  const ScreenRect r = screenRect();
+  const float k = scale();
+  return {(screen.x - (r.x + r.width / 2)) / k, (screen.y - (r.y + r.height / 2)) / k};
+}
+
 void Canvas::describe(TypeBuilder<Canvas>& t) {
   t.field("referenceSize", &Canvas::referenceSize).field("sortOrder", &Canvas::sortOrder);
 }

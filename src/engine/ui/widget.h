@@ -22,6 +22,9 @@ class Canvas : public Component {
   // Screen pixels per reference pixel.
   float scale() const;
   ScreenRect screenRect() const;
+  // A screen position as the local position of a centre-anchored child drawn there: reference pixels from
+  // the canvas's centre.
+  Vec2 toCanvasSpace(Vec2 screen) const;
 
   static void describe(TypeBuilder<Canvas>& t);
 };

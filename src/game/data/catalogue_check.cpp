@@ -4,12 +4,15 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
+#include <type_traits>
 
 #include <fmt/format.h>
 
 #include "engine/io/data_error.h"
 #include "engine/io/resources.h"
 #include "game/data/data_manager.h"
+#include "game/data/record_fields.h"
 
 namespace game {
 
@@ -37,7 +40,34 @@ class Checker {
       fault(kScenes, "{} is {}, but the scene has {} {}", path, value, size, what);
   }
 
+  // Every enum member of a record and of the records and lists inside it. A value that is no member is read
+  // and kept, and the game does nothing for it: an audio cue plays no sound, an event never fires, a weather
+  // gets no button, a scene of no type never starts play.
+  template <class T>
+  void members(const char* file, const T& value, const std::string& path) {
+    if constexpr (std::is_enum_v<T>) {
+      if (!isMember(value)) {
+        const EnumInfo info = enumInfo(T{});
+        fault(file, "{} is {}, which is no member of {} ({}); the game does nothing for it", path,
+              static_cast<int>(value), info.name, info.members);
+      }
+    } else if constexpr (Record<T>) {
+      forEachField(value, [&](std::string_view name, const auto& field) {
+        members(file, field, path.empty() ? std::string(name) : fmt::format("{}.{}", path, name));
+      });
+    } else if constexpr (requires {
+                           value.size();
+                           value[0];
+                           typename T::value_type;
+                         } &&
+                         !std::is_same_v<T, std::string>) {
+      for (std::size_t i = 0; i < value.size(); ++i)
+        members(file, value[i], fmt::format("{}[{}]", path, i));
+    }
+  }
+
   void checkScenes(const GameLevelData& gld) {
+    members(kScenes, gld, "");
     std::map<int, std::size_t> firstWithId;
     for (std::size_t s = 0; s < gld.sceneData.size(); ++s) {
       const SceneData& scene = gld.sceneData[s];
@@ -79,6 +109,7 @@ class Checker {
 
   // gld is null when the scene catalogue could not be read: scene ids are then not checked.
   void checkLevels(const GameData& gd, const GameLevelData* gld) {
+    members(kLevels, gd, "");
     if (gd.levels.empty()) fault(kLevels, "levels is empty; the game needs at least one level");
     std::map<int, std::size_t> firstWithId;
     for (std::size_t i = 0; i < gd.levels.size(); ++i) {

@@ -43,7 +43,7 @@ struct G {
   static constexpr int LOAD_START_UI_DEFAULT = LOAD_YES;
 
   static constexpr float FLY_COINS_DURATION = 0.5f;  // seconds for reward coins to reach the money counter
-  static inline const std::string CLOUD_LEVLE_TIP = "DRUG THE CLOUD";
+  static inline const std::string CLOUD_LEVLE_TIP = "DRAG THE CLOUD";  // the name keeps its old spelling
   static inline const std::string SUN_LEVLE_TIP = "DRAG THE SUN";
 
   // The world's one data center, made (with an empty item map) on first use and kept for the world's life.

@@ -17,7 +17,8 @@ namespace game {
 
 // Fills records from parsed JSON, leniently where it costs nothing and strictly where a value would be
 // guessed: an absent or null member keeps the field's zero value and unknown members are ignored, but a value
-// of the wrong kind is a DataError naming the file and the member path ("sceneData[3].pos.x").
+// of the wrong kind is a DataError naming the file and the member path ("sceneData[3].pos.x"). An integer
+// outside an enum's members is of the right kind, and is kept.
 class JsonReader {
  public:
   using json = nlohmann::json;
@@ -45,14 +46,13 @@ class JsonReader {
   void read(const json& j, const std::string& path, std::string& out) const;
   void read(const json& j, const std::string& path, std::optional<std::string>& out) const;
 
+  // An enum keeps the integer the file gives, a member or not: the game does nothing for a value that is no
+  // member, and the designers' check names it (CheckCatalogues).
   template <class E>
   requires std::is_enum_v<E>
   void read(const json& j, const std::string& path, E& out) const {
     int v = 0;
     read(j, path, v);
-    constexpr EnumInfo info = enumInfo(E{});
-    if (v < 0 || v > info.last)
-      fail(path, fmt::format("{} is not a member of {}, which has {}", v, info.name, info.members));
     out = static_cast<E>(v);
   }
 

@@ -134,7 +134,7 @@ concept Record = requires(T& t) {
   forEachField(t, [](std::string_view, auto&) {});
 };
 
-// What the file allows for each enum: members are the integers 0 to last.
+// The members of each enum: the integers 0 to last. A file may hold other integers, which mean nothing.
 struct EnumInfo {
   std::string_view name;
   int last;
@@ -151,6 +151,12 @@ constexpr EnumInfo enumInfo(MonitorType) {
 }
 constexpr EnumInfo enumInfo(PlayAudio) {
   return {"PlayAudio", 1, "0 (Cycle), 1 (OneShot)"};
+}
+template <class E>
+requires std::is_enum_v<E>
+constexpr bool isMember(E value) {
+  const int v = static_cast<int>(value);
+  return v >= 0 && v <= enumInfo(E{}).last;
 }
 
 }  // namespace game

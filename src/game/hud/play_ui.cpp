@@ -30,7 +30,14 @@ void PlayUI::UpdateUI(int curLevel) {
 }
 
 engine::Vec3 PlayUI::CollectMoneyPosition() const {
-  return moneyIcon->object().position();
+  // Where the icon is drawn, whatever its anchor: a coin flies as a centre-anchored child of the canvas, so
+  // the target is the icon's drawn centre in the canvas's space, given as a world position.
+  const engine::Widget& icon = *moneyIcon;
+  const engine::Canvas* canvas = icon.canvas();
+  if (!canvas) return icon.object().position();
+  const engine::ScreenRect drawn = icon.screenRect();
+  const engine::Vec2 centre = canvas->toCanvasSpace({drawn.x + drawn.width / 2, drawn.y + drawn.height / 2});
+  return canvas->object().transformPoint({centre.x, centre.y, 0});
 }
 
 void PlayUI::ShowTipText(const std::optional<std::string>& v) {

@@ -48,6 +48,8 @@ class PlayUI : public engine::Component {
   static constexpr float kTipsShownSeconds = 2;  // scaled seconds before the hint picture fades out
 
   void UpdateUI(int curLevel);
+  // Where the reward coins land: the money icon's drawn centre, as the world position of a coin under the
+  // canvas.
   engine::Vec3 CollectMoneyPosition() const;
   // An absent text keeps the previous instruction.
   void ShowTipText(const std::optional<std::string>& v);

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "game/data/record_fields.h"
+
 namespace game {
 
 std::vector<AttributeType> cloudChoices(const std::vector<EventPoint>& points) {
   std::vector<AttributeType> choices;
   for (const EventPoint& point : points)
     for (const auto& event : point.tiggerEvents)
-      if (event.ctrlItemType == ItemType::Cloud &&
+      if (event.ctrlItemType == ItemType::Cloud && isMember(event.attribute) &&
           std::find(choices.begin(), choices.end(), event.attribute) == choices.end())
         choices.push_back(event.attribute);
   return choices;

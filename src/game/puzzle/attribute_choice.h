@@ -8,7 +8,7 @@
 namespace game {
 
 // The weathers a cloud scene offers as buttons: the distinct attributes of its cloud events, in first-met
-// order. Buttons appear only when there are at least two.
+// order, leaving out a value that is no weather. Buttons appear only when there are at least two.
 std::vector<AttributeType> cloudChoices(const std::vector<EventPoint>& points);
 inline constexpr std::size_t kFewestChoiceButtons = 2;
 

@@ -33,7 +33,8 @@ void ItemAttribute::SetDistinguish() {
     default:
       return;
   }
-  m_renderer->color = colour;
+  // An item whose sprites all sit below its root has none of its own to tint.
+  if (engine::SpriteRenderer* own = m_renderer.get()) own->color = colour;
 }
 
 ControlItem ItemAttribute::GetItemData() const {

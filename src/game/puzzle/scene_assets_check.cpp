@@ -17,7 +17,8 @@ namespace {
 
 class Checker {
  public:
-  Checker(engine::World& world, std::vector<std::string>& out) : world_(world), out_(out) {}
+  Checker(engine::World& world, std::vector<std::string>& out, std::vector<std::string>* warnings)
+      : world_(world), out_(out), warnings_(warnings) {}
 
   void scene(const SceneData& s, std::size_t index) {
     member_ = fmt::format("game_level_data: sceneData[{}]", index);
@@ -32,6 +33,13 @@ class Checker {
         for (const char* needed : {"ItemAttribute", "Lv5ItemChange", "Collider2D"})
           if (!carries(*root, needed))
             report(at, fmt::format("the template {} has no {} on its root", path, needed));
+        // The fade switches each faded sprite's object off, so it fades only sprites below the root: one on
+        // the root stays opaque while the rest fades, and the item jumps home in full view.
+        if (carries(*root, "Lv5ItemChange") && carries(*root, "SpriteRenderer"))
+          warn(at, fmt::format("the template {} has a SpriteRenderer on its root, which Lv5ItemChange cannot "
+                               "fade: it stays opaque while the item returns; put it on a child and list it "
+                               "in spriteList",
+                               path));
       }
     }
     for (std::size_t i = 0; i < s.sceneItems.size(); ++i) {
@@ -67,6 +75,9 @@ class Checker {
   void report(const std::string& at, const std::string& message) {
     out_.push_back(fmt::format("{}.{}: {}", member_, at, message));
   }
+  void warn(const std::string& at, const std::string& message) {
+    if (warnings_) warnings_->push_back(fmt::format("{}.{}: {}", member_, at, message));
+  }
 
   const engine::Prototype::Node* templateAt(const std::string& at, const std::string& path) {
     try {
@@ -96,14 +107,16 @@ class Checker {
 
   engine::World& world_;
   std::vector<std::string>& out_;
+  std::vector<std::string>* warnings_;
   std::string member_;
 };
 
 }  // namespace
 
-std::vector<std::string> CheckSceneAssets(engine::World& world, const GameLevelData& gld) {
+std::vector<std::string> CheckSceneAssets(engine::World& world, const GameLevelData& gld,
+                                          std::vector<std::string>* warnings) {
   std::vector<std::string> problems;
-  Checker checker(world, problems);
+  Checker checker(world, problems, warnings);
   for (std::size_t i = 0; i < gld.sceneData.size(); ++i)
     checker.scene(gld.sceneData[i], i);
   return problems;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_types.h"
+#include "engine/core/type_builder.h"
 #include "support/recorder.h"
 
 namespace engine {
@@ -84,6 +85,72 @@ TEST_F(AudioPlayback, PlayDelayedWaitsGameSecondsThenPlaysTheWholeClip) {
   s.PlayDelayed(3 * HeadlessRunner::kFrameSeconds);
   runner.step(3);
   EXPECT_EQ(s.voices().size(), 1u);
+}
+
+// Asks, from one callback of one frame, for a delayed sound, a delayed call and a timed routine with the same
+// delay, and notes the frame in which each of them happens.
+class DelayedThree : public Component {
+ public:
+  enum class From { Update, LateUpdate };
+  AudioSource* source = nullptr;
+  float delay = 0;
+  From from = From::Update;
+  std::uint64_t askInFrame = 0;
+  std::uint64_t called = 0, resumed = 0;
+
+  void ask() {
+    source->PlayDelayed(delay);
+    invoke("Called", delay);
+    startRoutine(wait());
+  }
+  void Called() { called = world().clock().frameCount(); }
+  static void describe(TypeBuilder<DelayedThree>& t) { t.operation("Called", &DelayedThree::Called); }
+
+ protected:
+  void update() override {
+    if (from == From::Update && world().clock().frameCount() == askInFrame) ask();
+  }
+  void lateUpdate() override {
+    if (from == From::LateUpdate && world().clock().frameCount() == askInFrame) ask();
+  }
+
+ private:
+  Routine wait() {
+    co_await waitSeconds(delay);
+    resumed = world().clock().frameCount();
+  }
+};
+
+TEST_F(AudioPlayback, ADelayedSoundStartsInTheFrameOfADelayedCallAndARoutineWithTheSameDelay) {
+  world.registry().add<DelayedThree>("DelayedThree");
+  struct Row {
+    float delay;
+    int frames;  // after the frame of the request, at 60 frames a second
+  };
+  for (const auto from : {DelayedThree::From::Update, DelayedThree::From::LateUpdate})
+    for (const Row row : {Row{0.5f, 30}, Row{1.0f, 60}, Row{0.25f, 15}, Row{0.1f, 6},
+                          Row{HeadlessRunner::kFrameSeconds, 1}, Row{0.26f, 16}}) {
+      SCOPED_TRACE(::testing::Message() << (from == DelayedThree::From::Update ? "update" : "lateUpdate")
+                                        << ", " << row.delay << " s");
+      AudioSource& s = source();
+      auto& asker = s.object().addComponent<DelayedThree>();
+      asker.source = &s;
+      asker.delay = row.delay;
+      asker.from = from;
+      asker.askInFrame = world.clock().frameCount() + 2;
+      std::uint64_t sounded = 0;
+      for (int i = 0; i < row.frames + 5 && sounded == 0; ++i) {
+        runner.step();
+        if (!s.voices().empty()) sounded = world.clock().frameCount();
+      }
+      runner.step(2);
+      const std::uint64_t due = asker.askInFrame + static_cast<std::uint64_t>(row.frames);
+      EXPECT_EQ(asker.resumed, due) << "the routine";
+      EXPECT_EQ(asker.called, due) << "the delayed call";
+      EXPECT_EQ(sounded, due) << "the sound";
+      const double sinceAsked = static_cast<double>(world.clock().frameCount() - asker.askInFrame) * kFrame;
+      EXPECT_NEAR(s.time(), sinceAsked - row.delay, kNear) << "the clip has played since the delay ran out";
+    }
 }
 
 TEST_F(AudioPlayback, ALoopingClipWrapsUntilLoopIsTurnedOff) {

@@ -39,8 +39,9 @@ TEST(AndroidBridge, PlayerViewPerformsFeedbackIntoTheRecordingSink) {
   EXPECT_EQ(bridge.pulses()[0].androidConstant, 0);
   EXPECT_EQ(bridge.pulses()[1].androidConstant, 1);
   EXPECT_EQ(bridge.pulses()[2].androidConstant, 3);
-  EXPECT_GT(bridge.pulses()[0].strength, bridge.pulses()[1].strength) << "a long press is the heaviest click";
-  EXPECT_GT(bridge.pulses()[1].strength, bridge.pulses()[2].strength);
+  EXPECT_LT(bridge.pulses()[0].strength, bridge.pulses()[1].strength)
+      << "a long press is the lightest rumble";
+  EXPECT_LT(bridge.pulses()[1].strength, bridge.pulses()[2].strength);
 }
 
 TEST(AndroidBridge, ASinkTakesThePulsesUntilReset) {

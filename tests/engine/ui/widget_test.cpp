@@ -48,4 +48,24 @@ TEST_F(Widgets, SitOnTheirAnchorInTheNearestWidgetAboveMovedByPlainObjectsBetwee
   }
 }
 
+TEST_F(Widgets, ACentredChildPutAtAScreenPointInCanvasSpaceIsDrawnThere) {
+  engine::Canvas& c = *canvas.getComponent<engine::Canvas>();
+  engine::Widget& dot = widget("Dot", &canvas, {10, 10}, {0, 0, 0});
+  struct Case {
+    engine::Vec2 screen, point, local;
+  };
+  for (const Case k :
+       {Case{{1080, 1920}, {140, 1810}, {-400, 850}}, Case{{1440, 1920}, {140, 1810}, {-580, 850}},
+        Case{{540, 960}, {70, 905}, {-400, 850}}}) {
+    world.setScreenSize(k.screen);
+    const engine::Vec2 local = c.toCanvasSpace(k.point);
+    EXPECT_FLOAT_EQ(local.x, k.local.x) << k.screen.x << " x " << k.screen.y;
+    EXPECT_FLOAT_EQ(local.y, k.local.y) << k.screen.x << " x " << k.screen.y;
+    dot.object().setLocalPosition({local.x, local.y, 0});
+    const engine::ScreenRect r = dot.screenRect();
+    EXPECT_FLOAT_EQ(r.x + r.width / 2, k.point.x);
+    EXPECT_FLOAT_EQ(r.y + r.height / 2, k.point.y);
+  }
+}
+
 }  // namespace

@@ -238,15 +238,24 @@ TEST_F(Actors, TheControlItemFadesOutAndBackInWhiteWhateverItsTint) {
 }
 
 TEST_F(Actors, ARoleStartsWithItsEffectOffAndKeepsItAfterAReset) {
-  SceneObject& man = make("Man");
+  // Set up as a template makes it: the fields are in place before the object is first active.
+  SceneObject& man = make("Man", nullptr, false);
   SceneObject& die = make("Die", &man);
   auto& role = man.addComponent<game::RoleControl>();
   role.dieFx = &die;
   role.dieFxDelay = 0.1f;
-  EXPECT_TRUE(die.activeSelf()) << "set after creation here; a template sets it before";
-  role.CurrentActionPlay("Die");
+  ASSERT_TRUE(die.activeSelf());
+  man.setActive(true);
+  EXPECT_FALSE(die.activeSelf()) << "switched off at creation";
+
+  role.CurrentActionPlay("Leave");
   runner->runFor(0.2f);
-  EXPECT_TRUE(die.activeSelf());
+  EXPECT_FALSE(die.activeSelf()) << "another name leaves it off";
+  role.CurrentActionPlay("Die");
+  runner->runFor(0.05f);
+  EXPECT_FALSE(die.activeSelf()) << "not before its delay";
+  runner->runFor(0.1f);
+  EXPECT_TRUE(die.activeSelf()) << "\"Die\" switches it on";
   role.ResetInit();
   EXPECT_TRUE(die.activeSelf()) << "no reset: the effect stays";
 }

@@ -1,6 +1,7 @@
 #include "game/data/catalogue_check.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -113,6 +114,30 @@ TEST(CheckCatalogues, EachBrokenExpectationIsOneLineWithFileAndMember) {
       {"answer event",
        [](Catalogues& c) { c.gld.sceneData[0].answer.eventIndex = 2; },
        {"game_level_data: sceneData[0].answer.eventIndex is 2, but eventPoints[0] has 2 tiggerEvents"}},
+      {"values outside their enums",
+       [](Catalogues& c) {
+         SceneData& s = c.gld.sceneData[0];
+         s.eventPoints[0].tiggerEvents[1].audioList[0].play = static_cast<PlayAudio>(2);
+         s.eventPoints[0].tiggerEvents[0].attribute = static_cast<AttributeType>(4);
+         s.eventPoints[0].tiggerEvents[1].ctrlItemType = static_cast<ItemType>(-1);
+         s.eventPoints[0].monitor = static_cast<MonitorType>(5);
+         c.gld.sceneData[1].type = static_cast<ItemType>(2);
+         c.gld.sceneData[1].controlItems[0].attribute = static_cast<AttributeType>(9);
+       },
+       {"game_level_data: sceneData[0].eventPoints[0].monitor is 5, which is no member of MonitorType (0 "
+        "(Sphere), 1 (Cube)); the game does nothing for it",
+        "game_level_data: sceneData[0].eventPoints[0].tiggerEvents[0].attribute is 4, which is no member of "
+        "AttributeType (0 (None), 1 (Wind), 2 (Rain), 3 (Snow)); the game does nothing for it",
+        "game_level_data: sceneData[0].eventPoints[0].tiggerEvents[1].ctrlItemType is -1, which is no member "
+        "of ItemType (0 (Cloud), 1 (Sun)); the game does nothing for it",
+        "game_level_data: sceneData[0].eventPoints[0].tiggerEvents[1].audioList[0].play is 2, which is no "
+        "member of PlayAudio (0 (Cycle), 1 (OneShot)); the game does nothing for it",
+        "game_level_data: sceneData[1].type is 2, which is no member of ItemType (0 (Cloud), 1 (Sun)); the "
+        "game "
+        "does nothing for it",
+        "game_level_data: sceneData[1].controlItems[0].attribute is 9, which is no member of AttributeType "
+        "(0 "
+        "(None), 1 (Wind), 2 (Rain), 3 (Snow)); the game does nothing for it"}},
   };
   for (const Case& c : cases) {
     Catalogues broken = fixtures();
@@ -128,6 +153,21 @@ TEST(CheckCatalogues, CataloguesThatCannotBeReadAreReportedAndTheRestChecked) {
   engine::Resources resources(res.root());
   EXPECT_EQ(CheckCatalogues(resources),
             std::vector<std::string>{"game_data: levels[0].dataId: expected a whole number, found \"one\""});
+
+  TempResources oddCue;
+  oddCue.copyFixtures();
+  std::string scenes = oddCue.read("game_level_data.json");
+  const std::size_t cue = scenes.find("\"play\": 0");
+  ASSERT_NE(cue, std::string::npos);
+  scenes.replace(cue, std::string_view("\"play\": 0").size(), "\"play\": 2");
+  oddCue.write("game_level_data.json", scenes);
+  engine::Resources oddCueResources(oddCue.root());
+  EXPECT_EQ(
+      CheckCatalogues(oddCueResources),
+      std::vector<std::string>{
+          "game_level_data: sceneData[0].eventPoints[0].tiggerEvents[1].audioList[0].play is 2, which is "
+          "no member of PlayAudio (0 (Cycle), 1 (OneShot)); the game does nothing for it"})
+      << "read, and reported as the one problem";
 
   TempResources empty;
   empty.write("game_data.json", "");

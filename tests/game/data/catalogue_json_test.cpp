@@ -144,9 +144,10 @@ TEST(CatalogueRead, AValueOfTheWrongKindNamesTheFileAndTheMemberPath) {
       {"game_level_data", R"({"sceneData":[{"id":2147483648}]})", "sceneData[0].id", "out of range"},
       {"game_level_data", R"({"sceneData":[{"id":-2147483649}]})", "sceneData[0].id", "out of range"},
       {"game_level_data", R"({"sceneData":[{"id":true}]})", "sceneData[0].id", "expected a whole number"},
-      {"game_level_data", R"({"sceneData":[{"type":2}]})", "sceneData[0].type", "not a member of ItemType"},
-      {"game_level_data", R"({"sceneData":[{"eventPoints":[{"monitor":-1}]}]})",
-       "sceneData[0].eventPoints[0].monitor", "not a member of MonitorType"},
+      {"game_level_data", R"({"sceneData":[{"type":"Sun"}]})", "sceneData[0].type",
+       "expected a whole number"},
+      {"game_level_data", R"({"sceneData":[{"eventPoints":[{"monitor":0.5}]}]})",
+       "sceneData[0].eventPoints[0].monitor", "expected a whole number"},
       {"game_level_data", R"({"sceneData":[{"eventPoints":[{"tiggerEvents":[{"isDeath":1}]}]}]})",
        "sceneData[0].eventPoints[0].tiggerEvents[0].isDeath", "expected true or false"},
       {"game_level_data", R"({"sceneData":[{"eventPoints":[{"tiggerEvents":[{"resultDelay":1e39}]}]}]})",
@@ -175,6 +176,23 @@ TEST(CatalogueRead, AValueOfTheWrongKindNamesTheFileAndTheMemberPath) {
       EXPECT_NE(e.message().find(c.message), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(CatalogueRead, AnIntegerOutsideAnEnumsMembersIsKeptAndWrittenBack) {
+  const std::string text =
+      R"({"sceneData":[{"type":2,"controlItems":[{"type":-1,"attribute":9}],"eventPoints":[{"monitor":7,)"
+      R"("tiggerEvents":[{"ctrlItemType":3,"attribute":4,"audioList":[{"play":2}]}]}]}]})";
+  const GameLevelData gld = readScenes(text);
+  const SceneData& s = gld.sceneData.at(0);
+  EXPECT_EQ(static_cast<int>(s.type), 2);
+  EXPECT_EQ(static_cast<int>(s.controlItems.at(0).type), -1);
+  EXPECT_EQ(static_cast<int>(s.controlItems.at(0).attribute), 9);
+  const EventPoint& point = s.eventPoints.at(0);
+  EXPECT_EQ(static_cast<int>(point.monitor), 7);
+  EXPECT_EQ(static_cast<int>(point.tiggerEvents.at(0).ctrlItemType), 3);
+  EXPECT_EQ(static_cast<int>(point.tiggerEvents.at(0).attribute), 4);
+  EXPECT_EQ(static_cast<int>(point.tiggerEvents.at(0).audioList.at(0).play), 2);
+  EXPECT_EQ(readScenes(writeRecord(gld, JsonWriter::Style::Compact)), gld) << "written as read";
 }
 
 TEST(CatalogueRead, TextThatIsNotJsonGivesLineAndColumn) {

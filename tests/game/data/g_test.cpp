@@ -26,7 +26,7 @@ engine::WorldOptions quietWorld() {
 }
 
 TEST(G, ConstantsAreSpelledAsTheGameUsesThem) {
-  EXPECT_EQ(G::CLOUD_LEVLE_TIP, "DRUG THE CLOUD");
+  EXPECT_EQ(G::CLOUD_LEVLE_TIP, "DRAG THE CLOUD");
   EXPECT_EQ(G::SUN_LEVLE_TIP, "DRAG THE SUN");
   EXPECT_EQ(G::FLY_COINS_DURATION, 0.5f);
   EXPECT_EQ(G::LOAD_YES, 1);

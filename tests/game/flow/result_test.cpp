@@ -222,13 +222,17 @@ TEST_F(Results, AFlightPaysItsAmountOnceWhateverTheCoinCount) {
     SCOPED_TRACE(count);
     const int before = money();
     const std::size_t pulsesBefore = pulses();
+    engine::Animator& counter = *hud().coinTextAnim;
+    counter.setEnabled(false);  // a pulse enables it, so each flight shows its own
     gm().FlyCoins(60, count, {0, 0, 0});
     EXPECT_EQ(coins().size(), static_cast<std::size_t>(std::max(count, 0)));
-    runner->runFor(0.55f);
-    EXPECT_EQ(money(), before);
+    runner->runFor(0.45f);
+    EXPECT_FALSE(counter.enabled()) << "no pulse while the coins fly";
+    runner->runFor(0.1f);
+    EXPECT_TRUE(counter.enabled()) << "the counter pulsed when they arrived";
+    EXPECT_EQ(money(), before) << "before the money comes";
     runner->runFor(0.1f);
     EXPECT_EQ(money(), before + 60);
-    EXPECT_TRUE(hud().coinTextAnim->enabled()) << "the counter pulsed";
     runner->step();
     EXPECT_TRUE(coins().empty());
     EXPECT_EQ(pulses() - pulsesBefore, static_cast<std::size_t>(std::max(count, 0) + 1));

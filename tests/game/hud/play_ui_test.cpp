@@ -132,13 +132,37 @@ TEST_F(PlayHud, BlowCoinTextEnablesAStoppedAnimatorAndTriggersARunningOne) {
   EXPECT_EQ(anim.currentState(), "Blow");
 }
 
-TEST_F(PlayHud, TheHudShowsTheLevelAndMoneyAndGivesTheMoneyIconsPosition) {
+TEST_F(PlayHud, TheHudShowsTheLevelAndMoney) {
   game::G::dc(world()).AddMoney(1234);
   hud().UpdateUI(7);
   EXPECT_EQ(hud().levelText->text, "Level 7");
   EXPECT_EQ(hud().coinText->text, game::G::FormatNum(1234));
   EXPECT_FALSE(hud().playPanel->activeSelf());
-  EXPECT_EQ(hud().CollectMoneyPosition(), (engine::Vec3{-400, 850, 0}));
+}
+
+// The fixture's money icon hangs from the top left corner, 140 reference pixels in and 110 down.
+TEST_F(PlayHud, CoinsLandOnTheMoneyIconWhereItIsDrawnWhateverTheScreen) {
+  struct Case {
+    engine::Vec2 screen;
+    engine::Vec3 target;  // reference pixels from the canvas's centre
+  };
+  engine::SceneObject& canvas = *world().find("Canvas");
+  for (const Case c : {Case{{1080, 1920}, {-400, 850, 0}}, Case{{1440, 1920}, {-580, 850, 0}},
+                       Case{{1080, 2400}, {-400, 1090, 0}}, Case{{540, 960}, {-400, 850, 0}}}) {
+    SCOPED_TRACE(testing::Message() << c.screen.x << " x " << c.screen.y);
+    world().setScreenSize(c.screen);
+    const engine::Vec3 target = hud().CollectMoneyPosition();
+    EXPECT_NEAR(target.x, c.target.x, 1e-3f);
+    EXPECT_NEAR(target.y, c.target.y, 1e-3f);
+
+    engine::SceneObject& coin = world().instantiate(*game::GameManager::instance->flyCoinPrefab, &canvas);
+    coin.setPosition(target);
+    const engine::ScreenRect icon = hud().moneyIcon->screenRect();
+    const engine::ScreenRect drawn = coin.getComponent<engine::Widget>()->screenRect();
+    EXPECT_NEAR(drawn.x + drawn.width / 2, icon.x + icon.width / 2, 1e-2f) << "a coin there covers the icon";
+    EXPECT_NEAR(drawn.y + drawn.height / 2, icon.y + icon.height / 2, 1e-2f);
+    coin.destroy();
+  }
 }
 
 TEST_F(PlayHud, TheHapticsTestControlPulsesOnceAtTheGivenStrength) {

@@ -3,12 +3,17 @@
 
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/io/preference_store.h"
+#include "engine/platform/android_bridge.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "engine/ui/widget.h"
 #include "game/audio/audio_manager.h"
 #include "game/data/g.h"
+#include "game/flow/fly_coin.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/result_ui.h"
 #include "game/game_types.h"
+#include "game/hud/dev_panel.h"
 #include "game/hud/play_ui.h"
 
 #ifndef MISHAP_RESOURCES
@@ -88,6 +93,67 @@ TEST_F(ShippedLayout, TheShopShowsTheMoneyAndLeadsBackToPlay) {
   press("Canvas/Shop/Back");
   runner->step(2);
   EXPECT_EQ(world().sceneName(), "PlayScene");
+  expectNoErrors();
+}
+
+// The result panel dims the play screen, but not the money counter that the reward coins fly to.
+TEST_F(ShippedLayout, TheMoneyCounterStaysInFrontOfTheResultWhileTheCoinsArrive) {
+  world().prefs().setInt(game::G::LOAD_START_UI, game::G::LOAD_NO);
+  open("PlayScene");
+  game::PlayUI& hud = *game::GameManager::instance->playUI;
+  EXPECT_FALSE(hud.moneyIcon->object().activeInHierarchy()) << "hidden in play";
+  game::GameManager::instance->ShowResult(true);
+  runner->runFor(1.1f);
+  ASSERT_TRUE(game::GameManager::instance->resultUI->object().activeInHierarchy());
+  const engine::Widget& icon = *hud.moneyIcon;
+  EXPECT_TRUE(icon.object().activeInHierarchy());
+  const engine::ScreenRect r = icon.screenRect();
+  const engine::Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+  EXPECT_EQ(engine::topWidgetAt(world(), centre), &icon) << "in front of the result panel";
+
+  press("Canvas/Result/Success/Next");
+  runner->runFor(0.55f);  // the coins are home and the counter pulses
+  EXPECT_EQ(engine::topWidgetAt(world(), centre), &icon);
+  const engine::Vec3 target = hud.CollectMoneyPosition();
+  const auto coins = world().find("Canvas")->getComponentsInChildren<game::FlyCoin>();
+  ASSERT_FALSE(coins.empty());
+  for (const game::FlyCoin* coin : coins) {
+    EXPECT_NEAR(coin->object().position().x, target.x, 1e-3f);
+    EXPECT_NEAR(coin->object().position().y, target.y, 1e-3f);
+  }
+  EXPECT_EQ(hud.coinText->object().parent(), &icon.object()) << "the count sits by the icon";
+  expectNoErrors();
+}
+
+// The HUD's test operations are bound to the controls of the developer panel, which players never see.
+TEST_F(ShippedLayout, TheDeveloperPanelShowsOnlyForDevelopersAndRunsTheHudsTests) {
+  world().prefs().setInt(game::G::LOAD_START_UI, game::G::LOAD_NO);
+  open("PlayScene");
+  const std::string panel = "Canvas/DevPanel";
+  EXPECT_EQ(world().find(panel), nullptr) << "hidden in a player's game";
+
+  game::DevPanel::enableFor(world());
+  open("PlayScene");
+  ASSERT_NE(world().find(panel), nullptr);
+  const int money = game::G::dc(world()).GetMoney();
+  press(panel + "/Buttons/Coins");
+  runner->runFor(0.7f);
+  EXPECT_GE(game::G::dc(world()).GetMoney() - money, 50) << "a test flight paid";
+
+  press(panel + "/Buttons/Toast");
+  runner->step();
+  const engine::SceneObject* toast = world().find("Canvas/Toast");
+  ASSERT_NE(toast, nullptr);
+  EXPECT_EQ(toast->findChild("Text")->getComponent<engine::Text>()->text, "This is a test toast!");
+
+  const auto& pulses = engine::AndroidBridge::of(world()).pulses();
+  const std::size_t before = pulses.size();
+  for (const char* strength : {"Light", "Medium", "Heavy"})
+    press(panel + "/Buttons/" + strength);
+  ASSERT_EQ(pulses.size(), before + 3);
+  EXPECT_EQ(pulses[before].androidConstant, 0) << "LONG_PRESS";
+  EXPECT_EQ(pulses[before + 1].androidConstant, 1) << "VIRTUAL_KEY";
+  EXPECT_EQ(pulses[before + 2].androidConstant, 3) << "KEYBOARD_TAP";
   expectNoErrors();
 }
 

@@ -2,6 +2,7 @@
 // answer is its fatal accident, and every level can be played to its win through the real game.
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -9,16 +10,21 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "engine/audio/audio_source.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/io/preference_store.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/actors/background.h"
+#include "game/audio/audio_manager.h"
 #include "game/data/catalogue_check.h"
 #include "game/data/data_manager.h"
 #include "game/data/g.h"
 #include "game/flow/game_manager.h"
 #include "game/game_types.h"
+#include "game/hud/play_ui.h"
 #include "game/puzzle/game_scene.h"
 #include "game/puzzle/generator.h"
 #include "game/puzzle/item_attribute.h"
@@ -76,7 +82,9 @@ class StarterData : public ::testing::Test {
 TEST_F(StarterData, TheCataloguesAndTheirAssetsHaveNoProblems) {
   EXPECT_THAT(game::CheckCatalogues(runner->world().resources()), ::testing::IsEmpty());
   ASSERT_TRUE(gld);
-  EXPECT_THAT(game::CheckSceneAssets(runner->world(), *gld), ::testing::IsEmpty());
+  std::vector<std::string> warnings;
+  EXPECT_THAT(game::CheckSceneAssets(runner->world(), *gld, &warnings), ::testing::IsEmpty());
+  EXPECT_THAT(warnings, ::testing::IsEmpty());
 }
 
 TEST_F(StarterData, FourLevelsPlayScenesOneToFourInOrder) {
@@ -314,6 +322,26 @@ TEST_F(StarterPlay, HarmlessDropsOnRetryLevelsResetAndSendTheItemHome) {
   }
 }
 
+// On its way home after a harmless drop, the whole control item fades out: no part of it stays opaque and
+// jumps back in full view.
+TEST_F(StarterPlay, AReturningControlItemFadesOutWhole) {
+  for (int level = 1; level <= 2; ++level) {
+    play(level);
+    const game::EventPoint* point = nullptr;
+    const game::TiggerEvent* harmless = nullptr;
+    for (const auto& p : data().eventPoints)
+      for (const auto& e : p.tiggerEvents)
+        if (!harmless && !e.isDeath) point = &p, harmless = &e;
+    ASSERT_TRUE(harmless) << "level " << level;
+    fire(*point, *harmless);
+    runner->runFor(harmless->resultDelay + 0.25f);  // half-way through the fade-out
+    const auto sprites = main().object().getComponentsInChildren<engine::SpriteRenderer>();
+    ASSERT_FALSE(sprites.empty());
+    for (const engine::SpriteRenderer* sprite : sprites)
+      EXPECT_LT(sprite->color.a, 0.75f) << sprite->object().path() << ", level " << level;
+  }
+}
+
 TEST_F(StarterPlay, TheLightningTakesTheGolferAwayAndLeavesTheScorch) {
   play(3);
   EXPECT_FALSE(scene().IsDragTiggerEvent);
@@ -342,6 +370,47 @@ TEST_F(StarterPlay, AWrongDropOnTheLastLevelEndsTheTry) {
         return;
       }
   FAIL() << "level 4 has no wrong drop";
+}
+
+// A catalogue with integers outside their enums still plays: only what they stand for does nothing. Level 1's
+// one-shot cue is played as 2, and level 2 gains a cloud event of weather 7.
+TEST_F(StarterPlay, ValuesOutsideTheirEnumsDoNothingAndEveryLevelStillPlays) {
+  const fs::path catalogue = root / "game_level_data.json";
+  nlohmann::json scenes = nlohmann::json::parse(std::ifstream(catalogue));
+  nlohmann::json& first = scenes["sceneData"][0];
+  const nlohmann::json& won = first["answer"];
+  nlohmann::json& cues = first["eventPoints"][won["eventPointIndex"].get<std::size_t>()]["tiggerEvents"]
+                              [won["eventIndex"].get<std::size_t>()]["audioList"];
+  ASSERT_EQ(cues[0]["play"], 1) << "a one-shot cue, and the looping one after it";
+  ASSERT_EQ(cues[1]["play"], 0);
+  cues[0]["play"] = 2;
+  nlohmann::json& cloudEvents = scenes["sceneData"][1]["eventPoints"][0]["tiggerEvents"];
+  nlohmann::json odd = cloudEvents[0];
+  odd["attribute"] = 7;
+  cloudEvents.push_back(odd);
+  std::ofstream(catalogue) << scenes.dump(1);
+
+  engine::SceneObject& speaker = world().createObject("AudioManager");
+  speaker.addComponent<engine::AudioSource>();
+  speaker.addComponent<engine::AudioSource>();
+  speaker.addComponent<game::AudioManager>();
+  play(1);
+  ASSERT_TRUE(game::GameScene::instance) << "the catalogue was read";
+  EXPECT_EQ(static_cast<int>(answer().audioList[0].play), 2) << "the integer is kept";
+  fire(data().eventPoints.at(static_cast<std::size_t>(data().answer.eventPointIndex)), answer());
+  EXPECT_TRUE(control().isRight);
+  runner->runFor(answer().resultDelay);
+  EXPECT_EQ(speaker.findChild("OnShot1"), nullptr) << "the cue of no kind plays nothing";
+  ASSERT_NE(speaker.findChild("BgSfx"), nullptr) << "the cue after it plays";
+  EXPECT_TRUE(speaker.findChild("BgSfx")->getComponent<engine::AudioSource>()->isPlaying());
+
+  play(2);
+  EXPECT_EQ(game::GameManager::instance->playUI->chooseBtnParent->childCount(), 3u)
+      << "wind, rain and snow; weather 7 gets no button";
+  const auto& point = data().eventPoints.at(static_cast<std::size_t>(data().answer.eventPointIndex));
+  fire(point, answer());
+  EXPECT_TRUE(control().isRight);
+  EXPECT_FALSE(runner->log().contains(engine::LogLevel::Error, ""));
 }
 
 }  // namespace

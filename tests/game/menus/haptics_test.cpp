@@ -69,6 +69,22 @@ TEST_F(HapticsFeedback, IntensityPicksTheAndroidConstant) {
   }
 }
 
+TEST_F(HapticsFeedback, ADesktopRumbleGrowsFromLightToHeavyOnAndroidsConstants) {
+  std::vector<std::pair<int, float>> rumbles;
+  AndroidBridge::of(world()).setHapticSink(
+      [&](int constant, float strength) { rumbles.emplace_back(constant, strength); });
+  for (const HapticIntensity level :
+       {HapticIntensity::Light, HapticIntensity::Medium, HapticIntensity::Heavy})
+    Haptics::Feedback(world(), level);
+  ASSERT_EQ(rumbles.size(), 3u);
+  EXPECT_EQ(rumbles[0].first, kLongPress);
+  EXPECT_EQ(rumbles[1].first, kVirtualKey);
+  EXPECT_EQ(rumbles[2].first, kKeyboardTap);
+  EXPECT_LT(rumbles[0].second, rumbles[1].second) << "Medium rumbles harder than Light";
+  EXPECT_LT(rumbles[1].second, rumbles[2].second) << "Heavy rumbles hardest";
+  EXPECT_FLOAT_EQ(rumbles[2].second, 1.0f);
+}
+
 TEST_F(HapticsFeedback, SettingIsReadAtEveryPulse) {
   Haptics::Feedback(world(), HapticIntensity::Medium);
   EXPECT_EQ(pulses().size(), 1u) << "an empty preference store means vibration on";
@@ -98,7 +114,7 @@ TEST_F(HapticsFeedback, SetUpWaitsForTheFirstPulseThatPassesTheSetting) {
   EXPECT_EQ(s.HapticFeedbackHeavy, kKeyboardTap);
   EXPECT_FALSE(s.playerView.isNull());
   ASSERT_EQ(pulses().size(), 3u);
-  EXPECT_FLOAT_EQ(pulses()[0].strength, 1.0f);
+  EXPECT_FLOAT_EQ(pulses()[0].strength, 0.3f);
 
   const auto other = makeRunner();
   EXPECT_FALSE(Haptics::state(other->world()).androidInited) << "each world sets up its own";

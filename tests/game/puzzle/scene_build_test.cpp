@@ -106,7 +106,7 @@ TEST_F(SceneBuild, AChoiceArmsTheControlItemAndOpensPlay) {
   EXPECT_EQ(scene().curAbType, AttributeType::Snow);
   EXPECT_EQ(game::GameManager::instance->gp, GamePhase::Start);
   game::PlayUI& hud = *game::GameManager::instance->playUI;
-  EXPECT_EQ(hud.tipText->text, "DRUG THE CLOUD");
+  EXPECT_EQ(hud.tipText->text, "DRAG THE CLOUD");
   EXPECT_FALSE(hud.chooseBtn->activeSelf());
   EXPECT_FALSE(hud.hintBg->activeSelf());
 }
@@ -119,7 +119,7 @@ TEST_F(SceneBuild, WithNothingToDragAChoiceFiresTheEventAtOnce) {
   EXPECT_EQ(control().lastBgIndex, 1);
   EXPECT_TRUE(generator().backgroundList[1]->object().activeSelf());
   EXPECT_FALSE(generator().backgroundList[0]->object().activeSelf());
-  EXPECT_NE(game::GameManager::instance->playUI->tipText->text, "DRUG THE CLOUD");
+  EXPECT_NE(game::GameManager::instance->playUI->tipText->text, "DRAG THE CLOUD");
 }
 
 TEST_F(SceneBuild, ARebuildWithoutControlItemsForgetsTheFirstBuildsMainItem) {
@@ -177,6 +177,29 @@ TEST(SceneAssets, EveryNamedTemplateClipAndPictureIsChecked) {
   EXPECT_TRUE(
       has("game_level_data: sceneData[1].answer: the hint picture Sprite/weather_Wind cannot be read"));
   EXPECT_FALSE(has("game_level_data: sceneData[0].bgNames[0]")) << problems.front();
+}
+
+TEST(SceneAssets, AControlItemWithItsOwnSpriteIsAWarningNotAProblem) {
+  engine::WorldOptions o;
+  o.logToStderr = false;
+  o.resourcesRoot = std::string(MISHAP_FIXTURES) + "/scene_build";
+  engine::HeadlessRunner runner(o);
+  game::registerGameTypes(runner.world().registry());
+  const auto gld = game::DataManager::GetInstance().ReadObject<game::GameLevelData>(
+      runner.world().resources(), "game_level_data");
+  ASSERT_TRUE(gld);
+  std::vector<std::string> warnings;
+  const auto problems = game::CheckSceneAssets(runner.world(), *gld, &warnings);
+  const std::string cloud =
+      "game_level_data: sceneData[0].controlItems[0].name: the template ControlPrefabs/Cloud has a "
+      "SpriteRenderer on its root, which Lv5ItemChange cannot fade";
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_TRUE(warnings[0].starts_with(cloud)) << warnings[0];
+  for (const std::string& w : warnings)
+    EXPECT_NE(w.find("ControlPrefabs/Cloud has a SpriteRenderer on its root"), std::string::npos) << w;
+  for (const std::string& p : problems)
+    EXPECT_FALSE(p.starts_with("game_level_data: sceneData[0].controlItems[0]")) << p;
+  EXPECT_EQ(game::CheckSceneAssets(runner.world(), *gld), problems) << "the same problems without warnings";
 }
 
 }  // namespace
