@@ -91,13 +91,26 @@ TEST_F(DataCenterTest, ItemOperations) {
   EXPECT_EQ(dc_->items.at("Gem"), 0);
 
   dc_->AddItem("Key", -3);
-  EXPECT_EQ(dc_->GetItemAmount("Key"), -3);
+  EXPECT_EQ(dc_->GetItemAmount("Key"), 0) << "nothing the player owns goes below 0";
   EXPECT_TRUE(dc_->HasEnoughItems("Key", -3));
   dc_->AddItem("Key", INT_MAX);
   dc_->AddItem("Key", INT_MAX);
   EXPECT_EQ(dc_->GetItemAmount("Key"), INT_MAX) << "saturates instead of wrapping";
   EXPECT_TRUE(dc_->UseItem("Key", INT_MIN));
   EXPECT_EQ(dc_->GetItemAmount("Key"), INT_MAX);
+}
+
+TEST_F(DataCenterTest, MoneyStopsAtZeroAndAtTheIntLimit) {
+  struct Case {
+    int start, add, expected;
+  };
+  for (const Case c : {Case{INT_MAX - 10, 57, INT_MAX}, Case{INT_MAX, INT_MAX, INT_MAX}, Case{20, -57, 0},
+                       Case{0, INT_MIN, 0}, Case{INT_MAX, INT_MIN, 0}, Case{100, -40, 60}}) {
+    SCOPED_TRACE(::testing::Message() << c.start << " + " << c.add);
+    dc_->items[G::MONEY] = c.start;
+    dc_->AddMoney(c.add);
+    EXPECT_EQ(dc_->GetMoney(), c.expected);
+  }
 }
 
 TEST_F(DataCenterTest, LoadKeepsTheMapInMemoryWhenNothingIsStoredAndReplacesItOtherwise) {
