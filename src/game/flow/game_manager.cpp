@@ -1,5 +1,6 @@
 #include "game/flow/game_manager.h"
 
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -136,8 +137,12 @@ void GameManager::AddMoney(int amount) {
   playUI->UpdateUI(curLevel);
 }
 
+int GameManager::NextLevelNumber() const {
+  return curLevel == std::numeric_limits<int>::max() ? curLevel : curLevel + 1;
+}
+
 void GameManager::AddLevel() {
-  world().prefs().setInt(G::LEVEL, curLevel + 1);
+  world().prefs().setInt(G::LEVEL, NextLevelNumber());
 }
 
 void GameManager::ReloadLevel() {
@@ -164,12 +169,13 @@ engine::Routine GameManager::ShowResult_(bool isSuccess, float delay) {
   resultUI->ShowResult(isSuccess);
 }
 
-void GameManager::FlyCoins(int amount, int count, engine::Vec3 startPos) {
+void GameManager::FlyCoins(int amount, int count, engine::Vec3 startPos, std::optional<int> reachedLevel) {
   Haptics::Feedback(world(), 0.5f);
-  startRoutine(FLyCoins_(amount, count, startPos));
+  startRoutine(FLyCoins_(amount, count, startPos, reachedLevel));
 }
 
-engine::Routine GameManager::FLyCoins_(int amount, int count, engine::Vec3 startPos) {
+engine::Routine GameManager::FLyCoins_(int amount, int count, engine::Vec3 startPos,
+                                       std::optional<int> reachedLevel) {
   float timer = 0;
   const float duration = G::FLY_COINS_DURATION;
   // Read once: the coins land where the icon was when the flight began.
@@ -200,6 +206,7 @@ engine::Routine GameManager::FLyCoins_(int amount, int count, engine::Vec3 start
   }
   playUI->BlowCoinText();
   co_await engine::waitSeconds(0.1f);
+  if (reachedLevel) world().prefs().setInt(G::LEVEL, *reachedLevel);  // written by AddMoney's save
   AddMoney(amount);
   for (const auto& coin : coins) {
     Haptics::Feedback(world(), 0.5f);
