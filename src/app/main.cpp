@@ -1,5 +1,7 @@
 // mishap: the command line. Plays the game, or checks the catalogues for level designers.
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -121,7 +123,19 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", play.dataDir,
                  "Folder of the player's data (default: $MISHAP_DATA_DIR, else $XDG_DATA_HOME/mishap, else "
                  "~/.local/share/mishap)");
-  app.add_option("--seed", play.seed, "Seed of the random numbers, to replay a run (default: a random one)");
+  app.add_option("--seed", play.seed,
+                 "Seed of the random numbers, to replay a run: a whole number from 0 to 2^64 - 1 (default: a "
+                 "random one)")
+      ->check(CLI::Validator(
+          [](std::string& v) {
+            // Plain decimal, as the trace writes it: no sign to wrap around, no value that would be clamped.
+            std::uint64_t seed = 0;
+            const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), seed);
+            if (v.empty() || error != std::errc() || end != v.data() + v.size())
+              return std::string("expected a whole number from 0 to 18446744073709551615");
+            return std::string();
+          },
+          "SEED"));
   app.footer("Exit codes: 0 ok, 1 the game failed or the demo lost a level, 2 a bad option or script.");
 
   CLI::App* check = app.add_subcommand(
