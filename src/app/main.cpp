@@ -6,15 +6,18 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "app/headless_run.h"
+#include "app/progress_notice.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/backend/sdl/desktop.h"
 #include "engine/engine_types.h"
 #include "engine/io/data_folder.h"
+#include "engine/io/preference_store.h"
 #include "engine/io/resources.h"
 #include "game/data/catalogue_check.h"
 #include "game/data/data_manager.h"
@@ -56,13 +59,29 @@ int validate(const std::string& resources) {
 
 // The game in a window: the same world as headless, stepped by the desktop front end in real time.
 int playDesktop(const app::HeadlessOptions& o, const engine::DesktopOptions& window) {
+  // A folder the player names must keep the progress; the default one may fail, and the game then says so.
+  const bool dataDirGiven = o.dataDir && !o.dataDir->empty();
+  if (dataDirGiven) {
+    try {
+      engine::ensureWritableFolder(*o.dataDir);
+    } catch (const std::runtime_error& e) {
+      std::cerr << "mishap: --data-dir: " << e.what() << '\n';
+      return app::kExitBadInput;
+    }
+  }
   engine::WorldOptions options;
   options.resourcesRoot = o.resources;
   options.dataFolder = engine::resolveDataFolder(o.dataDir);
   options.seed = o.seed;
   engine::World world(std::move(options));
+  if (dataDirGiven && !world.prefs().persistent()) {
+    std::cerr << "mishap: --data-dir: cannot keep the preferences in " << world.prefs().file().string()
+              << " (the log above says why)\n";
+    return app::kExitBadInput;
+  }
   engine::installEngine(world);
   game::registerGameTypes(world.registry());
+  app::tellWhenProgressIsNotKept(world);
   world.loadScene(o.scene);
   return engine::runDesktop(world, window);  // closing the window ends the world, which saves the preferences
 }
