@@ -50,7 +50,7 @@ void ensureWritableFolder(const std::filesystem::path& folder) {
   ensureFolder(folder);
   // Permissions alone do not tell (a read-only mount, a full disk, an ACL): try it.
   const std::filesystem::path probe = folder / fmt::format(".write-test-{}", ::getpid());
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
     throw std::runtime_error(
         fmt::format("cannot write in the data folder {}: {}", folder.string(), std::strerror(errno)));

@@ -206,7 +206,8 @@ engine::Routine GameManager::FLyCoins_(int amount, int count, engine::Vec3 start
   }
   playUI->BlowCoinText();
   co_await engine::waitSeconds(0.1f);
-  if (reachedLevel) world().prefs().setInt(G::LEVEL, *reachedLevel);  // written by AddMoney's save
+  // Before AddMoney, whose save then writes the level and the money in one transaction.
+  if (reachedLevel) world().prefs().setInt(G::LEVEL, *reachedLevel);
   AddMoney(amount);
   for (const auto& coin : coins) {
     Haptics::Feedback(world(), 0.5f);
