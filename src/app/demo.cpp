@@ -1,5 +1,6 @@
 #include "app/demo.h"
 
+#include <cstdint>
 #include <optional>
 
 #include <fmt/format.h>
@@ -41,18 +42,20 @@ class Demo {
   std::vector<LevelOutcome> run(const std::string& firstScene) {
     std::vector<LevelOutcome> outcomes;
     world().prefs().setInt(game::G::LEVEL, 1);
+    std::uint64_t logMark = world().log().written();  // what the log says from here on is this level's
     world().loadScene(firstScene);
     engine::Handle<GameManager> previous;
     for (int level = 1;; ++level) {
       GameManager* manager = waitForLevel(previous);
       if (!manager) {
-        outcomes.push_back({level, false, 0, "the play scene did not come up"});
+        outcomes.push_back(explained({level, false, 0, "the play scene did not come up"}, logMark));
         if (hooks_.onLevel) hooks_.onLevel(outcomes.back());
         break;
       }
       const int levels = levelCount();
       if (level > levels) break;
-      LevelOutcome outcome = play(*manager, level);
+      LevelOutcome outcome = explained(play(*manager, level), logMark);
+      logMark = world().log().written();
       outcomes.push_back(outcome);
       if (hooks_.onLevel) hooks_.onLevel(outcome);
       if (level == levels) break;
@@ -162,6 +165,15 @@ class Demo {
     if (!result.successPanel || !result.successPanel->activeSelf()) return lost(outcome, "the fail panel");
     outcome.won = true;
     outcome.reward = result.rewardCash;
+    return outcome;
+  }
+
+  // A lost level whose play logged an error is told by the first one: it is the cause (a level that did not
+  // start, a failed callback), where the demo itself only sees what came of it.
+  LevelOutcome explained(LevelOutcome outcome, std::uint64_t logMark) const {
+    if (outcome.won) return outcome;
+    if (const engine::LogEntry* error = runner_.world().log().firstSince(logMark, engine::LogLevel::Error))
+      outcome.note = error->text;
     return outcome;
   }
 

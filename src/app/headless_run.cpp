@@ -18,6 +18,7 @@
 #include "engine/backend/sdl/screenshot.h"
 #include "engine/core/prototype.h"
 #include "engine/io/data_folder.h"
+#include "engine/io/preference_store.h"
 #include "engine/io/resources.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
@@ -180,6 +181,16 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
       return kExitBadInput;
     }
   }
+  // A data folder the user names must keep what the run stores; without one the run plays on in memory.
+  const bool dataDirGiven = o.dataDir && !o.dataDir->empty();
+  if (dataDirGiven) {
+    try {
+      engine::ensureWritableFolder(*o.dataDir);
+    } catch (const std::runtime_error& e) {
+      err << "mishap: --data-dir: " << e.what() << '\n';
+      return kExitBadInput;
+    }
+  }
 
   engine::WorldOptions options;
   options.resourcesRoot = o.resources;
@@ -192,6 +203,11 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
   engine::HeadlessRunner runner(std::move(options));
   game::registerGameTypes(runner.world().registry());
   if (o.dev) game::DevPanel::enableFor(runner.world());
+  if (dataDirGiven && !runner.world().prefs().persistent()) {
+    err << "mishap: --data-dir: cannot keep the preferences in " << runner.world().prefs().file().string()
+        << " (the log above says why)\n";
+    return kExitBadInput;
+  }
 
   // The first scene is named by the user: a name that leads to no layout is theirs to fix, a broken layout
   // the game's.
@@ -275,8 +291,16 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
   if (failedChecks > 0) {
     err << "mishap: " << *o.script << ": " << failedChecks
         << (failedChecks == 1 ? " expectation failed\n" : " expectations failed\n");
-    return kExitExpectFailed;
   }
+  // The game logs an error that escapes it and plays on (a level that did not start leaves a dead screen):
+  // the run did not go through, whatever the script's checks said.
+  if (const std::size_t failures = runner.world().failures(); failures > 0) {
+    err << "mishap: the game failed: " << runner.world().firstFailure();
+    if (failures > 1) err << " (and " << failures - 1 << " more errors)";
+    err << '\n';
+    return kExitFailure;
+  }
+  if (failedChecks > 0) return kExitExpectFailed;
   return kExitOk;
 }
 

@@ -1,5 +1,7 @@
 // mishap: the command line. Plays the game, or checks the catalogues for level designers.
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -11,11 +13,13 @@
 #include <CLI/CLI.hpp>
 
 #include "app/headless_run.h"
+#include "app/progress_notice.h"
 #include "app/start_settings.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/backend/sdl/desktop.h"
 #include "engine/engine_types.h"
 #include "engine/io/data_folder.h"
+#include "engine/io/preference_store.h"
 #include "engine/io/resources.h"
 #include "game/data/catalogue_check.h"
 #include "game/data/data_manager.h"
@@ -62,16 +66,32 @@ int validate(const std::string& resources) {
 
 // The game in a window: the same world as headless, stepped by the desktop front end in real time.
 int playDesktop(const app::HeadlessOptions& o, const engine::DesktopOptions& window) {
+  // A folder the player names must keep the progress; the default one may fail, and the game then says so.
+  const bool dataDirGiven = o.dataDir && !o.dataDir->empty();
+  if (dataDirGiven) {
+    try {
+      engine::ensureWritableFolder(*o.dataDir);
+    } catch (const std::runtime_error& e) {
+      std::cerr << "mishap: --data-dir: " << e.what() << '\n';
+      return app::kExitBadInput;
+    }
+  }
   engine::WorldOptions options;
   options.resourcesRoot = o.resources;
   options.dataFolder = engine::resolveDataFolder(o.dataDir);
   options.seed = o.seed;
   if (!o.prefs.empty() && !o.dataDir) options.dataFolder.clear();  // given preferences: in memory
   engine::World world(std::move(options));
+  if (dataDirGiven && !world.prefs().persistent()) {
+    std::cerr << "mishap: --data-dir: cannot keep the preferences in " << world.prefs().file().string()
+              << " (the log above says why)\n";
+    return app::kExitBadInput;
+  }
   engine::installEngine(world);
   game::registerGameTypes(world.registry());
   app::applyStartSettings(world, o.prefs, o.now ? std::optional(app::parseNow(*o.now)) : std::nullopt);
   if (o.dev) game::DevPanel::enableFor(world);
+  app::tellWhenProgressIsNotKept(world);
   world.loadScene(o.scene);
   return engine::runDesktop(world, window);  // closing the window ends the world, which saves the preferences
 }
@@ -135,7 +155,19 @@ int main(int argc, char** argv) {
   app.add_flag("--dev", play.dev,
                "Show the developer panel at the foot of the play screen: test controls for a coin flight, a "
                "toast and the three haptic strengths");
-  app.add_option("--seed", play.seed, "Seed of the random numbers, to replay a run (default: a random one)");
+  app.add_option("--seed", play.seed,
+                 "Seed of the random numbers, to replay a run: a whole number from 0 to 2^64 - 1 (default: a "
+                 "random one)")
+      ->check(CLI::Validator(
+          [](std::string& v) {
+            // Plain decimal, as the trace writes it: no sign to wrap around, no value that would be clamped.
+            std::uint64_t seed = 0;
+            const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), seed);
+            if (v.empty() || error != std::errc() || end != v.data() + v.size())
+              return std::string("expected a whole number from 0 to 18446744073709551615");
+            return std::string();
+          },
+          "SEED"));
   std::vector<std::string> prefs;
   app.add_option(
          "--pref", prefs,

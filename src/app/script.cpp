@@ -24,6 +24,8 @@ namespace {
 
 using engine::Key;
 
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 constexpr std::array<std::pair<std::string_view, Key>, 26> kNamedKeys{{
     {"Space", Key::Space},
     {"Return", Key::Return},
@@ -342,7 +344,10 @@ Script loadScript(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) throw ScriptError(path.string(), 0, "cannot read the script");
-  return parseScript(text.str(), path.string());
+  std::string content = text.str();
+  // Some editors start UTF-8 files with a byte-order mark; it is no part of the first line.
+  if (content.starts_with(kUtf8Bom)) content.erase(0, kUtf8Bom.size());
+  return parseScript(content, path.string());
 }
 
 }  // namespace app

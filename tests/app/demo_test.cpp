@@ -122,6 +122,22 @@ TEST(Demo, SaysSoWhenThePlaySceneDoesNotComeUp) {
   }
 }
 
+TEST(Demo, ALevelThatDoesNotStartIsToldByTheFirstErrorOfItsStart) {
+  const DemoResources resources(true);
+  const fs::path catalogue = fs::path(resources.root()) / "game_data.json";
+  nlohmann::json levels = nlohmann::json::parse(std::ifstream(catalogue));
+  levels["dataConfigs"][1]["sceneId"] = 99;
+  std::ofstream(catalogue) << levels.dump(2);
+  const Demo d = demo(resources);
+  EXPECT_EQ(d.code, 1);
+  EXPECT_THAT(
+      d.lines,
+      ElementsAre(MatchesRegex("level 1: won, reward [0-9]+"),
+                  "level 2: lost (Managers (GameManager) failed in onStart: game_level_data: no scene "
+                  "with the id 99)",
+                  MatchesRegex("level 3: won, reward [0-9]+")));
+}
+
 TEST(Demo, LevelLinesReadAsTheyShould) {
   EXPECT_EQ((app::LevelOutcome{1, true, 57, ""}.text()), "level 1: won, reward 57");
   EXPECT_EQ((app::LevelOutcome{4, false, 0, "the fail panel"}.text()), "level 4: lost (the fail panel)");

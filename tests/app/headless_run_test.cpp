@@ -206,4 +206,68 @@ TEST(FramesRun, RunsTheFramesAndWritesTheTraceFile) {
   EXPECT_EQ(end["frames"], 30);
 }
 
+// The boot fixture (a start scene that loads the play scene) copied to the scratch folder, with one file
+// replaced.
+app::HeadlessOptions bootWith(const Scratch& scratch, const std::string& file, const std::string& text) {
+  const std::filesystem::path root = scratch.path("boot");
+  std::filesystem::remove_all(root);
+  std::filesystem::copy(std::string(MISHAP_FIXTURES) + "/boot", root,
+                        std::filesystem::copy_options::recursive);
+  if (!file.empty()) std::ofstream(root / file) << text;
+  app::HeadlessOptions o;
+  o.resources = root.string();
+  o.dataDir = scratch.path("data").string();
+  o.seed = 5;
+  o.logToStderr = false;
+  return o;
+}
+
+TEST(HeadlessRun, ALevelThatDoesNotStartEndsTheRunWithCodeOne) {
+  Scratch scratch;
+  struct Case {
+    std::string file, text;
+    int code;
+    std::string message;
+  };
+  for (const bool scripted : {false, true}) {
+    for (const Case& c :
+         {Case{"", "", app::kExitOk, ""},
+          Case{"game_data.json", "{ not json", app::kExitFailure,
+               "mishap: the game failed: Managers (GameManager) failed in onStart: game_data: line 1"},
+          Case{"Scenes/PlayScene.json", "{", app::kExitFailure,
+               "mishap: the game failed: cannot load the scene \"PlayScene\": Scenes/PlayScene: line 1"}}) {
+      SCOPED_TRACE(c.file + (scripted ? " (script)" : " (frames)"));
+      app::HeadlessOptions o = bootWith(scratch, c.file, c.text);
+      if (scripted)
+        o.script = scratch.write("s.txt", "wait 10f\n");
+      else
+        o.frames = 10;
+      const Outcome r = run(o);
+      EXPECT_EQ(r.code, c.code) << r.err;
+      EXPECT_THAT(r.err, HasSubstr(c.message));
+    }
+  }
+}
+
+TEST(HeadlessRun, ADataFolderThatCannotKeepThePreferencesIsACommandLineError) {
+  Scratch scratch;
+  scratch.write("file", "not a folder");
+  std::filesystem::create_directories(scratch.path("taken/prefs.sqlite"));  // where the store's file would go
+  struct Case {
+    std::filesystem::path folder;
+    std::string message;
+  };
+  for (const Case& c : {Case{scratch.path("file"), "cannot create the data folder"},
+                        Case{scratch.path("file/data"), "cannot create the data folder"},
+                        Case{scratch.path("taken"), "cannot keep the preferences in"}}) {
+    SCOPED_TRACE(c.folder);
+    app::HeadlessOptions o = bootWith(scratch, "", "");
+    o.dataDir = c.folder.string();
+    const Outcome r = run(o);
+    EXPECT_EQ(r.code, app::kExitBadInput);
+    EXPECT_THAT(r.err, HasSubstr("mishap: --data-dir: "));
+    EXPECT_THAT(r.err, HasSubstr(c.message));
+  }
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 #include "app/script.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <variant>
 
 #include <gmock/gmock.h>
@@ -120,6 +123,17 @@ TEST(Script, AFileThatCannotBeOpenedIsNamed) {
   } catch (const ScriptError& e) {
     EXPECT_STREQ(e.what(), "/nonexistent/mishap/script.txt: cannot open the script");
   }
+}
+
+TEST(Script, AByteOrderMarkBeforeTheFirstLineIsNoPartOfIt) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("mishap-bom-" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(file, std::ios::binary) << "\xEF\xBB\xBFwait 2f\npress 1 2\n";
+  const auto script = app::loadScript(file);
+  std::filesystem::remove(file);
+  ASSERT_EQ(script.commands.size(), 2u);
+  EXPECT_EQ(script.commands[0].text, "wait 2f");
+  EXPECT_EQ(script.commands[1].line, 2);
 }
 
 TEST(Script, KeyNamesGoBothWays) {

@@ -195,7 +195,12 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
 // ---- lifecycle -------------------------------------------------------------------------------------------
 
 void World::reportFailure(const Component& c, std::string_view what, std::string_view message) {
-  log_.error("{} failed in {}: {}", c.logName(), what, message);
+  fail(fmt::format("{} failed in {}: {}", c.logName(), what, message));
+}
+
+void World::fail(std::string text) {
+  log_.error(text);
+  if (failures_++ == 0) firstFailure_ = std::move(text);
 }
 
 void World::componentAttached(Component& c) {
@@ -432,7 +437,7 @@ void World::performSceneLoad() {
     Resources::checkPath(name);
     layout = resources_.load<Prototype>("Scenes/" + name);
   } catch (const std::exception& e) {
-    log_.error("cannot load the scene \"{}\": {}", name, e.what());
+    fail(fmt::format("cannot load the scene \"{}\": {}", name, e.what()));
     return;
   }
   for (std::size_t i = roots_.size(); i-- > 0;) {
@@ -443,7 +448,7 @@ void World::performSceneLoad() {
   try {
     if (!layout->nodes().empty()) instantiate(*layout);
   } catch (const std::exception& e) {
-    log_.error("scene \"{}\": {}", name, e.what());
+    fail(fmt::format("scene \"{}\": {}", name, e.what()));
   }
   if (onSceneLoaded) onSceneLoaded(name);
 }

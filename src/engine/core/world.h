@@ -121,6 +121,11 @@ class World {
   }
   void reportFailure(const Component& c, std::string_view what, std::string_view message);
 
+  // Errors that escaped the game: exceptions out of component callbacks and scenes that could not be loaded.
+  // Each is logged as it happens and the game goes on; a run that had any did not go through.
+  std::size_t failures() const { return failures_; }
+  const std::string& firstFailure() const { return firstFailure_; }
+
   // Delivers a trigger contact to every enabled component of an object (physics calls this after its step).
   enum class Contact { Enter, Stay, Exit };
   void deliverTrigger(SceneObject& object, Contact contact, Component& other);
@@ -140,6 +145,7 @@ class World {
   std::unique_ptr<SceneObject> takeRoot(SceneObject& root);
   void placeRoot(std::unique_ptr<SceneObject> root, std::size_t index);
 
+  void fail(std::string text);  // logs and records an error that escaped the game
   void enable(Component& c);
   void disable(Component& c);
   void runStarts();
@@ -179,6 +185,8 @@ class World {
   std::string sceneName_;
   std::optional<std::string> pendingScene_;
   bool shuttingDown_ = false;
+  std::size_t failures_ = 0;
+  std::string firstFailure_;
 };
 
 }  // namespace engine

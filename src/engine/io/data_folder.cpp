@@ -1,8 +1,12 @@
 #include "engine/io/data_folder.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
 #include <system_error>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -40,6 +44,19 @@ void ensureFolder(const std::filesystem::path& folder) {
     throw std::runtime_error(
         fmt::format("cannot use the data folder {}: it exists but is not a folder", folder.string()));
   }
+}
+
+void ensureWritableFolder(const std::filesystem::path& folder) {
+  ensureFolder(folder);
+  // Permissions alone do not tell (a read-only mount, a full disk, an ACL): try it.
+  const std::filesystem::path probe = folder / fmt::format(".write-test-{}", ::getpid());
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    throw std::runtime_error(
+        fmt::format("cannot write in the data folder {}: {}", folder.string(), std::strerror(errno)));
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
 }
 
 }  // namespace engine

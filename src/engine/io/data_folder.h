@@ -20,4 +20,8 @@ std::filesystem::path resolveDataFolder(const std::optional<std::string>& comman
 // cannot be created or something that is not a folder is in the way.
 void ensureFolder(const std::filesystem::path& folder);
 
+// ensureFolder, then makes and removes a file in it. Throws std::runtime_error naming the folder and the
+// reason when the player's data could not be kept there.
+void ensureWritableFolder(const std::filesystem::path& folder);
+
 }  // namespace engine

@@ -34,6 +34,7 @@ std::string timestamp() {
 void Log::write(LogLevel level, std::string_view text) {
   if (captured_.size() == kCaptureLimit) captured_.pop_front();
   captured_.push_back({level, std::string(text)});
+  ++written_;
   if (toStderr_) {
     std::cerr << toString(level) << ": " << text << '\n';
   }
@@ -59,6 +60,16 @@ bool Log::contains(std::string_view text) const {
   for (const auto& e : captured_)
     if (e.text.find(text) != std::string::npos) return true;
   return false;
+}
+
+const LogEntry* Log::firstSince(std::uint64_t mark, LogLevel level) const {
+  // The lines after the mark are the last written_ - mark of the capture (fewer once it was cleared).
+  const std::uint64_t after = written_ > mark ? written_ - mark : 0;
+  const std::size_t first =
+      after >= captured_.size() ? 0 : captured_.size() - static_cast<std::size_t>(after);
+  for (std::size_t i = first; i < captured_.size(); ++i)
+    if (captured_[i].level == level) return &captured_[i];
+  return nullptr;
 }
 
 bool Log::contains(LogLevel level, std::string_view text) const {

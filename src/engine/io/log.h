@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <fstream>
 #include <string>
@@ -57,6 +58,11 @@ class Log {
   bool contains(std::string_view text) const;
   bool contains(LogLevel level, std::string_view text) const;
 
+  // Lines written so far, a mark for firstSince.
+  std::uint64_t written() const { return written_; }
+  // The first line of this level written after the mark that the capture still holds, or null.
+  const LogEntry* firstSince(std::uint64_t mark, LogLevel level) const;
+
   // Called for every line after it was written; the headless trace listens here. One listener.
   using Listener = void (*)(void* user, const LogEntry& entry);
   void setListener(Listener listener, void* user) {
@@ -68,6 +74,7 @@ class Log {
   bool toStderr_ = true;
   std::ofstream file_;
   std::deque<LogEntry> captured_;  // newest last, at most kCaptureLimit lines
+  std::uint64_t written_ = 0;
   Listener listener_ = nullptr;
   void* listenerUser_ = nullptr;
 };

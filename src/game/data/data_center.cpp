@@ -28,9 +28,9 @@ namespace {
 constexpr const char* kSceneCatalogue = "game_level_data";
 constexpr const char* kLevelCatalogue = "game_data";
 
+// A count the player owns: computed in 64 bits, it stops at 0 and at the int limit rather than wrap.
 int saturate(std::int64_t v) {
-  return static_cast<int>(
-      std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(std::clamp<std::int64_t>(v, 0, std::numeric_limits<int>::max()));
 }
 
 [[noreturn]] void failWrite(const std::string& what, const fs::path& file, int error) {

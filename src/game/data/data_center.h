@@ -37,7 +37,7 @@ class DataCenter {
   bool HasEnoughItems(std::string_view itemKey, int targetAmount) const;
   // Takes amount away when there is enough; false and no change otherwise.
   bool UseItem(std::string_view itemKey, int amount);
-  // Any sign. Counts saturate at the int range rather than wrap.
+  // Any sign. The count stops at 0 and at the int limit rather than go negative or wrap.
   void AddItem(std::string_view itemKey, int amount);
 
   bool HasEnoughMoney(int amount) const;

@@ -1,5 +1,6 @@
 #include "game/flow/game_manager.h"
 
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -144,8 +145,12 @@ void GameManager::AddMoney(int amount) {
   playUI->UpdateUI(curLevel);
 }
 
+int GameManager::NextLevelNumber() const {
+  return curLevel == std::numeric_limits<int>::max() ? curLevel : curLevel + 1;
+}
+
 void GameManager::AddLevel() {
-  world().prefs().setInt(G::LEVEL, curLevel + 1);
+  world().prefs().setInt(G::LEVEL, NextLevelNumber());
 }
 
 void GameManager::ReloadLevel() {
@@ -175,13 +180,14 @@ engine::Routine GameManager::ShowResult_(bool isSuccess, float delay) {
   resultUI->ShowResult(isSuccess);
 }
 
-void GameManager::FlyCoins(int amount, int count, engine::Vec3 startPos) {
+void GameManager::FlyCoins(int amount, int count, engine::Vec3 startPos, std::optional<int> reachedLevel) {
   Haptics::Feedback(world(), 0.5f);
   engine::Trace::emit(world(), "coins_flying", {{"coins", count}, {"amount", amount}});
-  startRoutine(FLyCoins_(amount, count, startPos));
+  startRoutine(FLyCoins_(amount, count, startPos, reachedLevel));
 }
 
-engine::Routine GameManager::FLyCoins_(int amount, int count, engine::Vec3 startPos) {
+engine::Routine GameManager::FLyCoins_(int amount, int count, engine::Vec3 startPos,
+                                       std::optional<int> reachedLevel) {
   float timer = 0;
   const float duration = G::FLY_COINS_DURATION;
   // Read once: the coins land where the icon was when the flight began.
@@ -212,6 +218,8 @@ engine::Routine GameManager::FLyCoins_(int amount, int count, engine::Vec3 start
   }
   playUI->BlowCoinText();
   co_await engine::waitSeconds(0.1f);
+  // Before AddMoney, whose save then writes the level and the money in one transaction.
+  if (reachedLevel) world().prefs().setInt(G::LEVEL, *reachedLevel);
   AddMoney(amount);
   for (const auto& coin : coins) {
     Haptics::Feedback(world(), 0.5f);

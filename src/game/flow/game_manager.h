@@ -54,6 +54,8 @@ class GameManager : public engine::Component {
   void CloudLevel();
   void PlayUIActive(bool active);
   void AddMoney(int amount);
+  // The level number after curLevel; it stops at the int limit rather than wrap.
+  int NextLevelNumber() const;
   void AddLevel();
   void ReloadLevel();
   void NextLevel();
@@ -62,9 +64,11 @@ class GameManager : public engine::Component {
   void ShowResult(bool isSuccess);
   engine::Routine ShowResult_(bool isSuccess, float delay);
   // The reward flight: `count` coins spray around startPos (world position) and fly to the money counter,
-  // where the whole amount is added and saved at once. Several flights may run together.
-  void FlyCoins(int amount, int count, engine::Vec3 startPos);
-  engine::Routine FLyCoins_(int amount, int count, engine::Vec3 startPos);
+  // where the whole amount is added and saved at once. Several flights may run together. A level's reward
+  // names the level it reaches, which is stored with the money in the same save: a game killed after the
+  // coins arrived neither replays the level nor pays its reward twice.
+  void FlyCoins(int amount, int count, engine::Vec3 startPos, std::optional<int> reachedLevel = std::nullopt);
+  engine::Routine FLyCoins_(int amount, int count, engine::Vec3 startPos, std::optional<int> reachedLevel);
 
   // Gesture callbacks handed to the pointer reader.
   void ControlStart(engine::Vec2 pos);

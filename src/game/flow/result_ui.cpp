@@ -1,5 +1,8 @@
 #include "game/flow/result_ui.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/core/type_builder.h"
@@ -30,7 +33,9 @@ void ResultUI::Success() {
   failPanel->setActive(false);
   gm.playUI->ShowMoney();
   const int r = world().random().range(1, 5);
-  rewardCash = 5 * gm.curLevel + 2 * r + 50;
+  // In 64 bits: a level number near the int limit pays the most there is, not a negative reward.
+  const std::int64_t reward = 5 * std::int64_t{gm.curLevel} + 2 * r + 50;
+  rewardCash = static_cast<int>(std::clamp<std::int64_t>(reward, 0, std::numeric_limits<int>::max()));
   rewardText->text = "+" + std::to_string(rewardCash);
   engine::Trace::emit(world(), "result_shown",
                       {{"success", true}, {"level", gm.curLevel}, {"reward", rewardCash}});  // trace
@@ -62,7 +67,9 @@ void ResultUI::NextLevel() {
   if (!nextlevelbtn->enabled()) return;
   tapSound();
   nextlevelbtn->setEnabled(false);
-  GameManager::instance->FlyCoins(rewardCash, rewardCash / 5, rewardText->object().position());
+  GameManager& gm = *GameManager::instance;
+  gm.FlyCoins(rewardCash, std::min(rewardCash / 5, kMaxRewardCoins), rewardText->object().position(),
+              gm.NextLevelNumber());
   invoke("NextLevel_", kNextLevelDelay);
 }
 

@@ -27,6 +27,9 @@ class ResultUI : public engine::Component {
   int rewardCash = 0;  // of the current success; added to the money only by the coin flight
 
   static constexpr float kNextLevelDelay = 1.3f;  // scaled seconds: the coin flight has ended by then
+  // One coin per 5 of the reward, up to this many: the reward of a level near the int limit would otherwise
+  // make hundreds of millions of coins.
+  static constexpr int kMaxRewardCoins = 1000;
 
   void ShowResult(bool isSuccess);
   void Success();

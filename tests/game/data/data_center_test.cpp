@@ -8,12 +8,21 @@
 #include <climits>
 #include <gtest/gtest.h>
 
+#include "engine/backend/headless/headless_runner.h"
 #include "engine/io/data_error.h"
 #include "engine/io/log.h"
 #include "engine/io/preference_store.h"
 #include "engine/io/resources.h"
+#include "engine/platform/android_bridge.h"
+#include "engine/ui/text.h"
+#include "game/audio/audio_manager.h"
 #include "game/data/catalogue_json.h"
 #include "game/data/g.h"
+#include "game/flow/game_manager.h"
+#include "game/game_types.h"
+#include "game/hud/play_ui.h"
+#include "game/menus/haptics.h"
+#include "game/menus/settings_ui.h"
 #include "temp_resources.h"
 
 namespace game {
@@ -54,14 +63,54 @@ TEST_F(DataCenterTest, FirstLaunchHasNoMoneyAndTheSwitchesOn) {
   dc_->Load();
   EXPECT_EQ(dc_->GetMoney(), 0);
   EXPECT_TRUE(dc_->items.empty());
-  EXPECT_EQ(prefs_->getInt(G::LEVEL, G::LEVEL_DEFAULT), 1);
-  EXPECT_EQ(prefs_->getInt(G::AUDIO, G::AUDIO_DEFAULT), 1);
-  EXPECT_EQ(prefs_->getInt(G::HAPTICS, G::HAPTICS_DEFAULT), 1);
-  EXPECT_EQ(prefs_->getInt(G::LOAD_START_UI, G::LOAD_START_UI_DEFAULT), G::LOAD_YES);
   ASSERT_TRUE(dc_->gd && dc_->gld);
   EXPECT_EQ(dc_->gd->levelDict.size(), 3u);
   EXPECT_EQ(dc_->gd->maxRetryAdSeqId, 7);
   EXPECT_EQ(dc_->gld->at(2).bgNames[0], "Yard");
+
+  // What the game's own readers make of an empty store, beside a store of a player who has played on and
+  // switched everything off: a reader that ignored the store, or defaulted otherwise, shows here.
+  struct Case {
+    bool firstLaunch;
+    int money, level;
+    bool startPanel, audio, haptics;
+  };
+  for (const Case c : {Case{true, 0, 1, true, true, true}, Case{false, 30, 7, false, false, false}}) {
+    SCOPED_TRACE(c.firstLaunch ? "first launch" : "a player who has played");
+    const TempResources data;
+    if (!c.firstLaunch) {
+      engine::PreferenceStore played(data.root() / "prefs.sqlite", log_);
+      played.setInt(G::LEVEL, 7);
+      played.setInt(G::AUDIO, 0);
+      played.setInt(G::HAPTICS, 0);
+      played.setInt(G::LOAD_START_UI, G::LOAD_NO);
+      played.setString(G::DATA_CENTER, R"({"keys":["Money"],"values":[30]})");
+    }
+    engine::WorldOptions o;
+    o.logToStderr = false;
+    o.resourcesRoot = MISHAP_RESOURCES;
+    o.dataFolder = data.root();
+    engine::HeadlessRunner runner(o);
+    engine::World& world = runner.world();
+    registerGameTypes(world.registry());
+    world.loadScene("PlayScene");
+    runner.step(2);
+    ASSERT_TRUE(GameManager::instance);
+    GameManager& gm = *GameManager::instance;
+    EXPECT_EQ(G::dc(world).GetMoney(), c.money);
+    EXPECT_EQ(gm.playUI->coinText->text, std::to_string(c.money));
+    EXPECT_EQ(gm.curLevel, c.level);
+    EXPECT_EQ(gm.playUI->preparePanel->activeSelf(), c.startPanel);
+    ASSERT_TRUE(AudioManager::instance);
+    EXPECT_EQ(AudioManager::instance->isAudio, c.audio);
+    gm.ShowSettings();
+    runner.step();
+    EXPECT_EQ(gm.settingsUI->audioSwitch->IsOn, c.audio);
+    EXPECT_EQ(gm.settingsUI->hapticsSwitch->IsOn, c.haptics);
+    const std::size_t pulses = engine::AndroidBridge::of(world).pulses().size();
+    Haptics::Feedback(world, 0.5f);
+    EXPECT_EQ(engine::AndroidBridge::of(world).pulses().size() - pulses, c.haptics ? 1u : 0u);
+  }
 }
 
 TEST_F(DataCenterTest, SaveStoresTheCompactMapAndTheNextLaunchRestoresIt) {
@@ -91,13 +140,26 @@ TEST_F(DataCenterTest, ItemOperations) {
   EXPECT_EQ(dc_->items.at("Gem"), 0);
 
   dc_->AddItem("Key", -3);
-  EXPECT_EQ(dc_->GetItemAmount("Key"), -3);
+  EXPECT_EQ(dc_->GetItemAmount("Key"), 0) << "nothing the player owns goes below 0";
   EXPECT_TRUE(dc_->HasEnoughItems("Key", -3));
   dc_->AddItem("Key", INT_MAX);
   dc_->AddItem("Key", INT_MAX);
   EXPECT_EQ(dc_->GetItemAmount("Key"), INT_MAX) << "saturates instead of wrapping";
   EXPECT_TRUE(dc_->UseItem("Key", INT_MIN));
   EXPECT_EQ(dc_->GetItemAmount("Key"), INT_MAX);
+}
+
+TEST_F(DataCenterTest, MoneyStopsAtZeroAndAtTheIntLimit) {
+  struct Case {
+    int start, add, expected;
+  };
+  for (const Case c : {Case{INT_MAX - 10, 57, INT_MAX}, Case{INT_MAX, INT_MAX, INT_MAX}, Case{20, -57, 0},
+                       Case{0, INT_MIN, 0}, Case{INT_MAX, INT_MIN, 0}, Case{100, -40, 60}}) {
+    SCOPED_TRACE(::testing::Message() << c.start << " + " << c.add);
+    dc_->items[G::MONEY] = c.start;
+    dc_->AddMoney(c.add);
+    EXPECT_EQ(dc_->GetMoney(), c.expected);
+  }
 }
 
 TEST_F(DataCenterTest, LoadKeepsTheMapInMemoryWhenNothingIsStoredAndReplacesItOtherwise) {

@@ -1,7 +1,11 @@
+#include <filesystem>
 #include <set>
 #include <string>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
+#include <climits>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -41,10 +45,11 @@ void registerOnce(engine::Registry& registry, const char* name) {
 // with the result panel, the coin template and the money counter's animator.
 class Results : public ::testing::Test {
  protected:
-  Results() {
+  explicit Results(std::filesystem::path dataFolder = {}) {
     engine::WorldOptions o;
     o.logToStderr = false;
     o.seed = 11;
+    o.dataFolder = std::move(dataFolder);
     o.resourcesRoot = std::string(MISHAP_FIXTURES) + "/results";
     runner = std::make_unique<engine::HeadlessRunner>(o);
     game::registerGameTypes(world().registry());
@@ -187,14 +192,31 @@ TEST_F(Results, TheNextLevelTapFliesTheRewardHomeAndLoadsTheNextLevel) {
   stored.Load();
   EXPECT_EQ(stored.GetMoney(), 100 + reward) << "saved";
 
+  EXPECT_EQ(prefs().getInt(game::G::LEVEL, 1), 2) << "the level reached is stored with the reward";
   runner->runFor(static_cast<float>(tappedAt + 1.25 - world().clock().time()));
   EXPECT_TRUE(first) << "the next level waits 1.3 s after the tap";
-  EXPECT_EQ(prefs().getInt(game::G::LEVEL, 1), 1);
   runner->runFor(0.1f);
   EXPECT_FALSE(first);
   EXPECT_EQ(prefs().getInt(game::G::LEVEL, 1), 2);
   EXPECT_EQ(gm().curLevel, 2);
   EXPECT_EQ(money(), 100 + reward);
+}
+
+TEST_F(Results, ALevelNearTheIntLimitPaysTheMostThereIsAndGoesNoFurther) {
+  for (const int level : {INT_MAX / 5, INT_MAX - 1, INT_MAX}) {
+    SCOPED_TRACE(level);
+    startLevel(level, 100);
+    showResult(true);
+    EXPECT_EQ(result().rewardCash, INT_MAX);
+    EXPECT_EQ(result().rewardText->text, "+" + std::to_string(INT_MAX));
+    tap(*result().nextlevelbtn);
+    EXPECT_EQ(coins().size(), static_cast<std::size_t>(ResultUI::kMaxRewardCoins));
+    runner->runFor(1.5f);
+    const int next = level == INT_MAX ? INT_MAX : level + 1;
+    EXPECT_EQ(prefs().getInt(game::G::LEVEL, 1), next);
+    EXPECT_EQ(gm().curLevel, next);
+    EXPECT_EQ(money(), INT_MAX);
+  }
 }
 
 TEST_F(Results, AFailOffersTheRetryWhichKeepsTheMoneyAndTheLevel) {
@@ -246,6 +268,47 @@ TEST_F(Results, AFlightWithoutACanvasPaysNothing) {
   runner->runFor(1);
   EXPECT_EQ(money(), 0);
   EXPECT_TRUE(runner->log().contains(engine::LogLevel::Error, "Canvas"));
+}
+
+// The same play scene with the player's data kept in a folder, as the game keeps it.
+class ResultsOnDisk : public Results {
+ protected:
+  ResultsOnDisk() : Results(folder()) {}
+  ~ResultsOnDisk() override {
+    runner.reset();
+    std::filesystem::remove_all(folder());
+  }
+  static std::filesystem::path folder() {
+    return std::filesystem::temp_directory_path() / ("mishap-results-" + std::to_string(::getpid()));
+  }
+
+  // What a launch after a kill finds: the stored file read by a second store, without a clean save of the
+  // first.
+  std::pair<int, int> storedLevelAndMoney() {
+    engine::Log log;
+    log.setStderr(false);
+    engine::PreferenceStore stored(folder() / "prefs.sqlite", log);
+    game::DataCenter dc(log, stored, world().resources());
+    dc.Load();
+    return {stored.getInt(game::G::LEVEL, 1), dc.GetMoney()};
+  }
+};
+
+TEST_F(ResultsOnDisk, TheReachedLevelIsSavedWithTheRewardSoAKillNeverReplaysAPaidLevel) {
+  startLevel(1, 100);
+  game::G::dc(world()).Save();
+  showResult(true);
+  const int reward = result().rewardCash;
+  engine::Handle<GameManager> first = GameManager::instance;
+  tap(*result().nextlevelbtn);
+  std::set<std::pair<int, int>> stored;
+  while (first) {
+    runner->step();
+    stored.insert(storedLevelAndMoney());
+    ASSERT_LT(world().clock().time(), 10);
+  }
+  EXPECT_EQ(stored, (std::set<std::pair<int, int>>{{1, 100}, {2, 100 + reward}}))
+      << "before the coins arrive: the level and no reward; after: the next level with the reward";
 }
 
 }  // namespace

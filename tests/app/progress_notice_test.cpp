@@ -1,0 +1,77 @@
+#include "app/progress_notice.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/backend/headless/headless_runner.h"
+#include "engine/core/world.h"
+#include "engine/ui/text.h"
+#include "game/game_types.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own for one test, removed afterwards.
+struct Folder {
+  Folder() : root(fs::temp_directory_path() / ("mishap-notice-" + std::to_string(::getpid()))) {
+    fs::remove_all(root);
+    fs::create_directories(root);
+  }
+  ~Folder() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+  fs::path root;
+};
+
+// The shipped game from its start scene, with the player's data in `folder`, told to warn when it cannot
+// keep them.
+std::unique_ptr<engine::HeadlessRunner> launch(const std::filesystem::path& folder) {
+  engine::WorldOptions o;
+  o.logToStderr = false;
+  o.seed = 1;
+  o.resourcesRoot = MISHAP_RESOURCES;
+  o.dataFolder = folder;
+  auto runner = std::make_unique<engine::HeadlessRunner>(o);
+  game::registerGameTypes(runner->world().registry());
+  app::tellWhenProgressIsNotKept(runner->world());
+  runner->world().loadScene("StartScene");
+  runner->step(3);
+  return runner;
+}
+
+// The toast's text while it is up, or "" when it is hidden.
+std::string toast(engine::World& world) {
+  engine::SceneObject* canvas = world.find("Canvas");
+  engine::SceneObject* widget = canvas ? canvas->findChild("Toast") : nullptr;
+  if (!widget || !widget->activeSelf()) return "";
+  return widget->getComponentInChildren<engine::Text>(true)->text;
+}
+
+TEST(ProgressNotice, AFolderThatCannotBeWrittenIsToldOnceOnTheFirstScreenWithAToast) {
+  const Folder folder;
+  std::ofstream(folder.root / "file") << "not a folder";
+  auto runner = launch(folder.root / "file" / "data");
+  engine::World& world = runner->world();
+  ASSERT_EQ(world.sceneName(), "PlayScene");
+  EXPECT_EQ(toast(world), app::kProgressNotKept);
+  runner->runFor(app::kProgressNoticeSeconds + 1);
+  EXPECT_EQ(toast(world), "") << "a toast: it goes";
+  world.loadScene("PlayScene");  // the next level
+  runner->step(3);
+  EXPECT_EQ(toast(world), "") << "once";
+}
+
+TEST(ProgressNotice, KeptProgressIsNotTold) {
+  const Folder folder;
+  auto runner = launch(folder.root / "data");
+  ASSERT_EQ(runner->world().sceneName(), "PlayScene");
+  EXPECT_EQ(toast(runner->world()), "");
+}
+
+}  // namespace
