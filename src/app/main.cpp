@@ -1,6 +1,5 @@
 // mishap: the command line. Plays the game, or checks the catalogues for level designers.
 
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/headless_run.h"
+#include "app/number_words.h"
 #include "app/progress_notice.h"
 #include "app/start_settings.h"
 #include "engine/backend/headless/headless_runner.h"
@@ -32,6 +32,21 @@
 #endif
 
 namespace {
+
+// A check of an option's value by the parser that will read it, which says what is wrong by throwing.
+template <class Parse>
+CLI::Validator parsedBy(Parse parse, std::string name) {
+  return CLI::Validator(
+      [parse](std::string& value) {
+        try {
+          parse(value);
+          return std::string();
+        } catch (const std::invalid_argument& e) {
+          return std::string(e.what());
+        }
+      },
+      std::move(name));
+}
 
 // Reads both catalogues and prints every broken expectation, one a line, then checks that every template,
 // clip and picture the scenes name can be made; non-zero when there is any problem. Warnings (what plays but
@@ -161,11 +176,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Validator(
           [](std::string& v) {
             // Plain decimal, as the trace writes it: no sign to wrap around, no value that would be clamped.
-            std::uint64_t seed = 0;
-            const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), seed);
-            if (v.empty() || error != std::errc() || end != v.data() + v.size())
-              return std::string("expected a whole number from 0 to 18446744073709551615");
-            return std::string();
+            return app::wholeNumber<std::uint64_t>(v)
+                       ? std::string()
+                       : std::string("expected a whole number from 0 to 18446744073709551615");
           },
           "SEED"));
   std::vector<std::string> prefs;
@@ -175,29 +188,11 @@ int main(int argc, char** argv) {
          "an int, a decimal as a float, anything else (or a value in double quotes) as a text. "
          "Without --data-dir the run starts from an empty store in memory and leaves the player's data "
          "alone")
-      ->check(CLI::Validator(
-          [](std::string& v) {
-            try {
-              app::parsePrefSetting(v);
-              return std::string();
-            } catch (const std::invalid_argument& e) {
-              return std::string(e.what());
-            }
-          },
-          "KEY=VALUE"));
+      ->check(parsedBy(app::parsePrefSetting, "KEY=VALUE"));
   app.add_option("--now", play.now,
                  "Fix the game's date and time (the launch times), YYYY-MM-DDTHH:MM:SS in the local zone, or "
                  "with Z or +HH:MM; the same --seed, --now, preferences and script then give the same trace")
-      ->check(CLI::Validator(
-          [](std::string& v) {
-            try {
-              app::parseNow(v);
-              return std::string();
-            } catch (const std::invalid_argument& e) {
-              return std::string(e.what());
-            }
-          },
-          "DATE"));
+      ->check(parsedBy(app::parseNow, "DATE"));
   app.footer(
       "Exit codes: 0 ok, 1 the game failed or the demo lost a level, 2 a bad option or script, 3 the script "
       "ran to its end but an expect (or a wait until) failed.");

@@ -1,7 +1,6 @@
 #include "app/script.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -10,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/number_words.h"
 #include "engine/backend/headless/headless_runner.h"
 
 namespace app {
@@ -120,18 +120,14 @@ Line split(std::string_view text) {
 }
 
 std::optional<float> number(std::string_view word) {
-  double value = 0;
-  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value) ||
-      std::fabs(value) > 1e9)
-    return std::nullopt;
-  return static_cast<float>(value);
+  const auto value = finiteNumber(word, 1e9);
+  if (!value) return std::nullopt;
+  return static_cast<float>(*value);
 }
 
-std::optional<int> wholeNumber(std::string_view word, int max) {
-  int value = 0;
-  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc() || end != word.data() + word.size() || value < 0 || value > max) return std::nullopt;
+std::optional<int> countUpTo(std::string_view word, int max) {
+  const auto value = wholeNumber<int>(word);
+  if (!value || *value < 0 || *value > max) return std::nullopt;
   return value;
 }
 
@@ -213,7 +209,7 @@ class Parser {
       }
     if (!known) fail(fmt::format("unknown touch phase \"{}\" (expected `{}`)", w[1], usage));
     if (w.size() < 3) fail(fmt::format("expected `{}`", usage));
-    const auto finger = wholeNumber(w[2], 1000);
+    const auto finger = countUpTo(w[2], 1000);
     if (!finger) fail(fmt::format("the finger id \"{}\" is not a whole number from 0 to 1000", w[2]));
     c.finger = *finger;
     c.at = position(w, 3, fmt::format("touch {} ID X Y` or `touch {} ID world X Y", w[1], w[1]));
@@ -266,7 +262,7 @@ class Parser {
     std::string_view amount = w[1];
     if (amount.size() > 1 && amount.back() == 'f') {
       amount.remove_suffix(1);
-      const auto frames = wholeNumber(amount, kMaxWaitFrames);
+      const auto frames = countUpTo(amount, kMaxWaitFrames);
       if (!frames)
         fail(fmt::format("\"{}\" is not a whole number of frames from 0 to {}", w[1], kMaxWaitFrames));
       return WaitCommand{*frames};

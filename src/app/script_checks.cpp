@@ -1,12 +1,12 @@
 #include "app/script_checks.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
 #include <fmt/format.h>
 
+#include "app/number_words.h"
 #include "app/trace.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -33,12 +33,7 @@ using Words = std::vector<CheckWord>;
 }
 
 std::optional<double> number(std::string_view word) {
-  double value = 0;
-  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value) ||
-      std::fabs(value) > 1e18)
-    return std::nullopt;
-  return value;
+  return finiteNumber(word, 1e18);
 }
 
 // Numbers as the game keeps them, in floats: 4.5, not 4.50000001.

@@ -1,12 +1,11 @@
 #include "app/start_settings.h"
 
-#include <charconv>
-#include <cmath>
 #include <memory>
 #include <stdexcept>
 
 #include <fmt/format.h>
 
+#include "app/number_words.h"
 #include "engine/core/world.h"
 
 namespace app {
@@ -17,21 +16,11 @@ namespace {
   throw std::invalid_argument(message);
 }
 
-template <class T>
-std::optional<T> whole(std::string_view text) {
-  T value{};
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
+// Within a float's range, as the store keeps it.
 std::optional<float> decimal(std::string_view text) {
-  double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
-      std::fabs(value) > 3.4e38)
-    return std::nullopt;
-  return static_cast<float>(value);
+  const auto value = finiteNumber(text, 3.4e38);
+  if (!value) return std::nullopt;
+  return static_cast<float>(*value);
 }
 
 int digits(std::string_view text, std::size_t at, std::size_t count, std::string_view whole) {
@@ -66,7 +55,7 @@ PrefSetting parsePrefSetting(std::string_view text) {
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
     s.value = std::string(value.substr(1, value.size() - 2));
   } else if (isWholeNumber(value)) {
-    const auto i = whole<int>(value);
+    const auto i = wholeNumber<int>(value);
     if (!i)
       fail(fmt::format("{} does not fit the store's whole numbers (put it in double quotes for a text)",
                        value));
