@@ -30,6 +30,7 @@
 #include "game/puzzle/item_attribute.h"
 #include "game/puzzle/items_control.h"
 #include "game/puzzle/scene_assets_check.h"
+#include "support/level_play.h"
 
 namespace fs = std::filesystem;
 using engine::Vec2;
@@ -204,20 +205,8 @@ class StarterPlay : public ::testing::Test {
   const game::SceneData& data() { return scene().curData; }
   Vec2 screen(Vec3 p) { return engine::Camera::main(world())->worldToScreen(p); }
 
-  void play(int level) {
-    world().prefs().setInt(game::G::LEVEL, level);
-    world().prefs().setInt(game::G::LOAD_START_UI, game::G::LOAD_NO);
-    world().loadScene("PlayScene");
-    runner->step(2);
-  }
-  void drag(Vec3 from, Vec3 to) {
-    runner->mouseDown(screen(from));
-    runner->step();
-    runner->mouseMove(screen(to));
-    runner->step();
-    runner->mouseUp(screen(to));
-    runner->step();
-  }
+  void play(int level) { test::playLevel(*runner, level); }
+  void drag(Vec3 from, Vec3 to) { test::dragWorld(*runner, from, to); }
   void choose(AttributeType a) { game::GameManager::instance->ItemAttributeBtnOnClick(a); }
   const game::TiggerEvent& answer() {
     const auto& a = data().answer;

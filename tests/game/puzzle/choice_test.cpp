@@ -15,6 +15,7 @@
 #include "game/puzzle/game_scene.h"
 #include "game/puzzle/item_attribute.h"
 #include "game/puzzle/items_control.h"
+#include "support/level_play.h"
 
 #ifndef MISHAP_RESOURCES
 #define MISHAP_RESOURCES "resources"
@@ -49,12 +50,7 @@ class Choice : public ::testing::Test {
   game::ItemsControl& control() { return *scene().itemControl; }
   Vec2 screen(Vec3 p) { return engine::Camera::main(world())->worldToScreen(p); }
 
-  void play(int level) {
-    world().prefs().setInt(game::G::LEVEL, level);
-    world().prefs().setInt(game::G::LOAD_START_UI, game::G::LOAD_NO);
-    world().loadScene("PlayScene");
-    runner->step(2);
-  }
+  void play(int level) { test::playLevel(*runner, level); }
   bool shown(const std::string& path) {
     engine::SceneObject* o = world().find(path);
     return o && o->activeInHierarchy();
@@ -65,14 +61,7 @@ class Choice : public ::testing::Test {
     world().find(path)->getComponent<engine::Button>()->click();
     return true;
   }
-  void drag(Vec3 from, Vec3 to) {
-    runner->mouseDown(screen(from));
-    runner->step();
-    runner->mouseMove(screen(to));
-    runner->step();
-    runner->mouseUp(screen(to));
-    runner->step();
-  }
+  void drag(Vec3 from, Vec3 to) { test::dragWorld(*runner, from, to); }
   Vec3 point(int i) { return scene().curData.eventPoints.at(static_cast<std::size_t>(i)).pos; }
   Vec3 home() { return scene().itemAtt->startPos; }
 

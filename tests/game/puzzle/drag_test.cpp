@@ -14,6 +14,7 @@
 #include "game/puzzle/game_scene.h"
 #include "game/puzzle/item_attribute.h"
 #include "game/puzzle/items_control.h"
+#include "support/level_play.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -41,14 +42,7 @@ class Drag : public ::testing::Test {
   game::ItemAttribute& main() { return *game::GameScene::instance->itemAtt; }
   Vec2 screen(Vec3 p) { return engine::Camera::main(world())->worldToScreen(p); }
   void choose(AttributeType a) { game::GameManager::instance->ItemAttributeBtnOnClick(a); }
-  void drag(Vec3 from, Vec3 to) {
-    runner->mouseDown(screen(from));
-    runner->step();
-    runner->mouseMove(screen(to));
-    runner->step();
-    runner->mouseUp(screen(to));
-    runner->step();
-  }
+  void drag(Vec3 from, Vec3 to) { test::dragWorld(*runner, from, to); }
 
   std::unique_ptr<engine::HeadlessRunner> runner;
 };

@@ -19,6 +19,7 @@
 #include "game/puzzle/item_attribute.h"
 #include "game/puzzle/items_control.h"
 #include "game/puzzle/scene_assets_check.h"
+#include "support/level_play.h"
 
 using game::AttributeType;
 using game::GamePhase;
@@ -44,12 +45,7 @@ class SceneBuild : public ::testing::Test {
   game::ItemsControl& control() { return *scene().itemControl; }
   engine::SceneObject& buttonParent() { return *game::GameManager::instance->playUI->chooseBtnParent; }
 
-  void play(int level) {
-    world().prefs().setInt(game::G::LEVEL, level);
-    world().prefs().setInt(game::G::LOAD_START_UI, game::G::LOAD_NO);
-    world().loadScene("PlayScene");
-    runner->step(2);
-  }
+  void play(int level) { test::playLevel(*runner, level); }
   std::vector<std::string> childNames(engine::SceneObject& o) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < o.childCount(); ++i)
