@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,12 +19,16 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/backend/headless/headless_runner.h"
 #include "engine/io/log.h"
 #include "engine/io/preference_store.h"
 #include "engine/io/resources.h"
 #include "game/data/catalogue_json.h"
 #include "game/data/data_center.h"
+#include "game/data/g.h"
 #include "game/data/records.h"
+#include "game/flow/game_manager.h"
+#include "game/game_types.h"
 
 namespace {
 
@@ -221,5 +226,89 @@ void BM_Baseline_LevelStartCataloguesReadAgain(benchmark::State& state) {
   levelStart(state, true);
 }
 BENCHMARK(BM_Baseline_LevelStartCataloguesReadAgain)->Arg(4)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A whole level start, as a retry or a next level makes it: the play scene loaded again and stepped until
+// its game manager has started the level (the catalogues loaded, level 1's scene built, the HUD set). "/4":
+// the shipped resources; "/10000": the same, with 9,996 generated levels and scenes after the shipped four,
+// so both play the same first level and differ only in the catalogues' size. Baseline: the same start with
+// the catalogues read again each time.
+class GameFolder {
+ public:
+  explicit GameFolder(int levels) {
+    namespace fs = std::filesystem;
+    root_ = fs::temp_directory_path() / fmt::format("mishap-bench-game-{}-{}", ::getpid(), levels);
+    fs::remove_all(root_);
+    fs::copy(MISHAP_RESOURCES, root_, fs::copy_options::recursive);
+    if (levels > 4) {
+      game::GameData gd;
+      game::readRecord(readFile(root_ / "game_data.json"), "game_data", gd);
+      game::GameLevelData gld;
+      std::string schema;
+      game::readRecord(readFile(root_ / "game_level_data.json"), "game_level_data", gld, &schema);
+      Sequence seq;
+      for (int id = static_cast<int>(gd.levels.size()) + 1; id <= levels; ++id) {
+        gd.levels.push_back({id, 0, id});
+        gd.dataConfigs.push_back({id, id, fmt::format("Hint of level {}", id), 1, 0});
+        gld.sceneData.push_back(makeScene(id, seq));
+      }
+      writeFile(root_ / "game_data.json", game::writeRecord(gd));
+      writeFile(root_ / "game_level_data.json",
+                game::writeRecord(gld, game::JsonWriter::Style::Indented, schema));
+    }
+    for (const char* file : {"game_data.json", "game_level_data.json"})
+      fs::last_write_time(root_ / file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  ~GameFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  const std::filesystem::path& root() const { return root_; }
+
+ private:
+  static std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static void writeFile(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  std::filesystem::path root_;
+};
+
+void wholeLevelStart(benchmark::State& state, bool readAgain) {
+  const int levels = static_cast<int>(state.range(0));
+  const GameFolder folder(levels);
+  engine::WorldOptions options;
+  options.resourcesRoot = folder.root();
+  options.seed = 1;
+  options.logToStderr = false;
+  engine::HeadlessRunner runner(std::move(options));
+  engine::World& world = runner.world();
+  game::registerGameTypes(world.registry());
+  world.loadScene("PlayScene");
+  runner.step(2);
+  for (auto _ : state) {
+    if (readAgain) game::G::dc(world).ReadCataloguesAgain();
+    world.loadScene("PlayScene");
+    runner.step(2);  // the load at the end of the first frame, the game manager's start in the second
+    const game::GameManager* manager = game::GameManager::instance.get();
+    if (!manager || manager->curLevelData.dataId != 1 ||
+        game::G::dc(world).gd->levelDict.size() != static_cast<std::size_t>(levels)) {
+      state.SkipWithError("the level did not start");
+      break;
+    }
+  }
+  if (world.failures() != 0) state.SkipWithError("the game reported errors");
+}
+
+void BM_LevelStart(benchmark::State& state) {
+  wholeLevelStart(state, false);
+}
+BENCHMARK(BM_LevelStart)->Arg(4)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_Baseline_LevelStartReadAgain(benchmark::State& state) {
+  wholeLevelStart(state, true);
+}
+BENCHMARK(BM_Baseline_LevelStartReadAgain)->Arg(4)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
