@@ -200,10 +200,12 @@ TEST_F(DataCenterTest, LoadReusesUnchangedCataloguesAndReadsChangedOnesAgain) {
   ASSERT_NE(hint, std::string::npos);
   text[hint + 9] = text[hint + 9] == 'Q' ? 'R' : 'Q';
   res_.write("game_data.json", text);
+  const GameData before = *levels;
   dc_->Load();
   EXPECT_EQ(dc_->gld, scenes);
   EXPECT_NE(dc_->gd, levels) << "changed: read again";
   EXPECT_NE(*dc_->gd, *levels);
+  EXPECT_EQ(*levels, before) << "the holder of the previous catalogue keeps it as it was";
 
   // Read again while the file is young, since a write within the same tick of the file system's clock would
   // not show; once it has settled, reused.
