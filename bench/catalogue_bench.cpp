@@ -1,20 +1,34 @@
 // Reading the scene catalogue as DataCenter::Load does (parse, fill the records, build the id index) against
 // parsing the same text with nlohmann/json alone. The difference is what the record reader adds on top of
-// the parse (docs/performance.md).
+// the parse. Then a level start's catalogue work, reusing unchanged catalogues, against reading them again
+// (docs/performance.md).
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <utility>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/backend/headless/headless_runner.h"
+#include "engine/io/log.h"
+#include "engine/io/preference_store.h"
+#include "engine/io/resources.h"
 #include "game/data/catalogue_json.h"
+#include "game/data/data_center.h"
+#include "game/data/g.h"
 #include "game/data/records.h"
+#include "game/flow/game_manager.h"
+#include "game/game_types.h"
 
 namespace {
 
@@ -133,5 +147,168 @@ void BM_Baseline_ParseJson(benchmark::State& state) {
                           static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_Baseline_ParseJson)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The catalogue work of a level start: DataCenter::Load as the play scene's game manager calls it, on a
+// resources folder of its own holding the two catalogues (and an empty store). "/4": the shipped catalogues;
+// "/10000": 10,000 levels, each with its configuration and a generated scene as above. The files are dated
+// an hour back, as files that nobody is writing are, so the load may reuse what it read.
+class CatalogueFolder {
+ public:
+  explicit CatalogueFolder(int levels) {
+    root_ = std::filesystem::temp_directory_path() /
+            fmt::format("mishap-bench-catalogues-{}-{}", ::getpid(), levels);
+    std::filesystem::create_directories(root_);
+    if (levels == 4) {
+      for (const char* file : {"game_data.json", "game_level_data.json"})
+        std::filesystem::copy_file(std::filesystem::path(MISHAP_RESOURCES) / file, root_ / file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    } else {
+      game::GameData gd;
+      for (int id = 1; id <= levels; ++id) {
+        gd.levels.push_back({id, 0, id});
+        gd.dataConfigs.push_back({id, id, fmt::format("Hint of level {}", id), 1, 0});
+      }
+      write("game_data.json", game::writeRecord(gd));
+      write("game_level_data.json", catalogueText(levels));
+    }
+    for (const char* file : {"game_data.json", "game_level_data.json"})
+      std::filesystem::last_write_time(root_ / file,
+                                       std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    log_.setStderr(false);
+    prefs_ = std::make_unique<engine::PreferenceStore>(root_ / "prefs.sqlite", log_);
+    resources_ = std::make_unique<engine::Resources>(root_);
+    dc_ = std::make_unique<game::DataCenter>(log_, *prefs_, *resources_);
+  }
+  ~CatalogueFolder() {
+    dc_.reset();
+    prefs_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  game::DataCenter& dc() { return *dc_; }
+
+ private:
+  void write(const char* file, const std::string& text) const {
+    std::ofstream(root_ / file, std::ios::binary)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+
+  std::filesystem::path root_;
+  engine::Log log_;
+  std::unique_ptr<engine::PreferenceStore> prefs_;
+  std::unique_ptr<engine::Resources> resources_;
+  std::unique_ptr<game::DataCenter> dc_;
+};
+
+void levelStart(benchmark::State& state, bool readAgain) {
+  const int levels = static_cast<int>(state.range(0));
+  CatalogueFolder folder(levels);
+  game::DataCenter& dc = folder.dc();
+  dc.Load();
+  for (auto _ : state) {
+    if (readAgain) dc.ReadCataloguesAgain();  // every start parses both files, as before the reuse
+    dc.Load();
+    if (dc.gd->levelDict.size() != static_cast<std::size_t>(levels) || !dc.gld->scene(levels)) {
+      state.SkipWithError("the catalogues lost levels");
+      break;
+    }
+    benchmark::DoNotOptimize(dc.gld.get());
+  }
+}
+
+void BM_LevelStartCatalogues(benchmark::State& state) {
+  levelStart(state, false);
+}
+BENCHMARK(BM_LevelStartCatalogues)->Arg(4)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_Baseline_LevelStartCataloguesReadAgain(benchmark::State& state) {
+  levelStart(state, true);
+}
+BENCHMARK(BM_Baseline_LevelStartCataloguesReadAgain)->Arg(4)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A whole level start, as a retry or a next level makes it: the play scene loaded again and stepped until
+// its game manager has started the level (the catalogues loaded, level 1's scene built, the HUD set). "/4":
+// the shipped resources; "/10000": the same, with 9,996 generated levels and scenes after the shipped four,
+// so both play the same first level and differ only in the catalogues' size. Baseline: the same start with
+// the catalogues read again each time.
+class GameFolder {
+ public:
+  explicit GameFolder(int levels) {
+    namespace fs = std::filesystem;
+    root_ = fs::temp_directory_path() / fmt::format("mishap-bench-game-{}-{}", ::getpid(), levels);
+    fs::remove_all(root_);
+    fs::copy(MISHAP_RESOURCES, root_, fs::copy_options::recursive);
+    if (levels > 4) {
+      game::GameData gd;
+      game::readRecord(readFile(root_ / "game_data.json"), "game_data", gd);
+      game::GameLevelData gld;
+      std::string schema;
+      game::readRecord(readFile(root_ / "game_level_data.json"), "game_level_data", gld, &schema);
+      Sequence seq;
+      for (int id = static_cast<int>(gd.levels.size()) + 1; id <= levels; ++id) {
+        gd.levels.push_back({id, 0, id});
+        gd.dataConfigs.push_back({id, id, fmt::format("Hint of level {}", id), 1, 0});
+        gld.sceneData.push_back(makeScene(id, seq));
+      }
+      writeFile(root_ / "game_data.json", game::writeRecord(gd));
+      writeFile(root_ / "game_level_data.json",
+                game::writeRecord(gld, game::JsonWriter::Style::Indented, schema));
+    }
+    for (const char* file : {"game_data.json", "game_level_data.json"})
+      fs::last_write_time(root_ / file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  ~GameFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  const std::filesystem::path& root() const { return root_; }
+
+ private:
+  static std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static void writeFile(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  std::filesystem::path root_;
+};
+
+void wholeLevelStart(benchmark::State& state, bool readAgain) {
+  const int levels = static_cast<int>(state.range(0));
+  const GameFolder folder(levels);
+  engine::WorldOptions options;
+  options.resourcesRoot = folder.root();
+  options.seed = 1;
+  options.logToStderr = false;
+  engine::HeadlessRunner runner(std::move(options));
+  engine::World& world = runner.world();
+  game::registerGameTypes(world.registry());
+  world.loadScene("PlayScene");
+  runner.step(2);
+  for (auto _ : state) {
+    if (readAgain) game::G::dc(world).ReadCataloguesAgain();
+    world.loadScene("PlayScene");
+    runner.step(2);  // the load at the end of the first frame, the game manager's start in the second
+    const game::GameManager* manager = game::GameManager::instance.get();
+    if (!manager || manager->curLevelData.dataId != 1 ||
+        game::G::dc(world).gd->levelDict.size() != static_cast<std::size_t>(levels)) {
+      state.SkipWithError("the level did not start");
+      break;
+    }
+  }
+  if (world.failures() != 0) state.SkipWithError("the game reported errors");
+}
+
+void BM_LevelStart(benchmark::State& state) {
+  wholeLevelStart(state, false);
+}
+BENCHMARK(BM_LevelStart)->Arg(4)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_Baseline_LevelStartReadAgain(benchmark::State& state) {
+  wholeLevelStart(state, true);
+}
+BENCHMARK(BM_Baseline_LevelStartReadAgain)->Arg(4)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace engine {
 namespace {
 using nlohmann::json;
 
+constexpr const char* kSchemaMember = "$schema";
 const std::set<std::string, std::less<>> kObjectMembers = {
     "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "template"};
 }  // namespace
@@ -30,15 +31,19 @@ class PrototypeReader final : public FieldContext {
 
   void read(const json& j) {
     if (!j.is_object()) failAt("", "expected an object at the top of the file");
+    // The file's JSON Schema, for editors; the game only checks that it is a path.
+    if (const auto schema = j.find(kSchemaMember); schema != j.end() && !schema->is_string())
+      failAt(kSchemaMember, "expected the path of the file's JSON Schema, found " + describeJson(*schema));
     if (j.contains("objects")) {
       for (const auto& [key, value] : j.items())
-        if (key != "objects") failAt(key, "unknown member (a layout holds only \"objects\")");
+        if (key != "objects" && key != kSchemaMember)
+          failAt(key, "unknown member (a layout holds only \"objects\" and \"$schema\")");
       const json& objects = j["objects"];
       if (!objects.is_array()) failAt("objects", "expected a list of objects");
       for (std::size_t i = 0; i < objects.size(); ++i)
         readObject(objects[i], -1, fmt::format("objects[{}]", i));
     } else {
-      readObject(j, -1, "");
+      readObject(j, -1, "", true);
     }
     for (const auto& p : pending_)
       compileComponent(p);
@@ -103,10 +108,12 @@ class PrototypeReader final : public FieldContext {
     return FieldCodec<T>::read(*it, *this);
   }
 
-  void readObject(const json& j, int parent, const std::string& member) {
+  // `fileTop`: the object at the top of a template's file, which may also name the file's schema.
+  void readObject(const json& j, int parent, const std::string& member, bool fileTop = false) {
     if (!j.is_object()) failAt(member, "expected an object, found " + describeJson(j));
     for (const auto& [key, value] : j.items())
-      if (!kObjectMembers.contains(key)) failAt(join(member, key), "unknown member of an object");
+      if (!kObjectMembers.contains(key) && !(fileTop && key == kSchemaMember))
+        failAt(join(member, key), "unknown member of an object");
 
     std::size_t index = out_.nodes_.size();
     if (const auto t = j.find("template"); t != j.end()) {

@@ -78,7 +78,14 @@ std::shared_ptr<const void> Resources::loadErased(std::type_index type, std::str
                                                   bool required) {
   auto key = std::make_pair(type, std::string(path));
   if (const auto hit = cache_.find(key); hit != cache_.end()) return hit->second;
+  std::shared_ptr<const void> value = readErased(type, path, required);
+  if (value) cache_.emplace(std::move(key), value);
+  return value;
+}
 
+std::shared_ptr<const void> Resources::readErased(std::type_index type, std::string_view path,
+                                                  bool required) {
+  auto key = std::make_pair(type, std::string(path));
   const LoaderEntry& loader = loaderFor(type);
   const auto file = find(path, loader.extensions);
   if (!file) {
@@ -99,7 +106,6 @@ std::shared_ptr<const void> Resources::loadErased(std::type_index type, std::str
     throw;
   }
   loading_.erase(key);
-  cache_.emplace(std::move(key), value);
   return value;
 }
 

@@ -74,6 +74,17 @@ class Resources {
   bool exists(std::string_view path) const {
     return findFile(typeid(T), path).has_value();
   }
+  // The file that load<T>(path) reads, or nullopt when there is none. A refused path throws.
+  template <class T>
+  std::optional<std::filesystem::path> fileFor(std::string_view path) const {
+    return findFile(typeid(T), path);
+  }
+  // As load, but read from the file every time and never kept: for large texts that their reader turns
+  // into something else, so the cache does not hold a second copy of them.
+  template <class T>
+  std::shared_ptr<const T> loadUncached(std::string_view path) {
+    return std::static_pointer_cast<const T>(readErased(typeid(T), path, true));
+  }
 
   // The file for a resource path with one of the given extensions, checked to lie inside the root.
   std::optional<std::filesystem::path> find(std::string_view path,
@@ -94,6 +105,7 @@ class Resources {
     std::function<std::shared_ptr<const void>(const ResourceFile&)> load;
   };
   std::shared_ptr<const void> loadErased(std::type_index type, std::string_view path, bool required);
+  std::shared_ptr<const void> readErased(std::type_index type, std::string_view path, bool required);
   std::optional<std::filesystem::path> findFile(std::type_index type, std::string_view path) const;
   const LoaderEntry& loaderFor(std::type_index type) const;
 

@@ -69,15 +69,33 @@ void write(JsonWriter& w, const R& record) {
 }
 
 template <class T>
-void readRoot(std::string_view text, const std::string& file, T& out) {
+void readRoot(std::string_view text, const std::string& file, T& out, std::string* schema) {
   const nlohmann::json root = JsonReader::parse(text, file);
-  JsonReader(file).read(root, "", out);
+  const JsonReader reader(file);
+  reader.read(root, "", out);
+  if (schema) schema->clear();
+  if (!root.is_object()) return;
+  if (const auto it = root.find(kSchemaMember); it != root.end()) {
+    if (!it->is_string())
+      reader.fail(kSchemaMember,
+                  "expected the path of the file's JSON Schema, found " + JsonReader::describe(*it));
+    if (schema) *schema = it->get<std::string>();
+  }
 }
 
 template <class T>
-std::string writeRoot(const T& record, JsonWriter::Style style) {
+std::string writeRoot(const T& record, JsonWriter::Style style, std::string_view schema) {
   JsonWriter w(style);
-  write(w, record);
+  w.beginObject();
+  if (!schema.empty()) {
+    w.key(kSchemaMember);
+    w.value(schema);
+  }
+  forEachField(record, [&](std::string_view name, const auto& field) {
+    w.key(name);
+    write(w, field);
+  });
+  w.endObject();
   std::string text = w.text();
   if (style == JsonWriter::Style::Indented) text += '\n';
   return text;
@@ -85,18 +103,18 @@ std::string writeRoot(const T& record, JsonWriter::Style style) {
 
 }  // namespace
 
-void readRecord(std::string_view text, const std::string& file, GameData& out) {
-  readRoot(text, file, out);
+void readRecord(std::string_view text, const std::string& file, GameData& out, std::string* schema) {
+  readRoot(text, file, out, schema);
 }
-void readRecord(std::string_view text, const std::string& file, GameLevelData& out) {
-  readRoot(text, file, out);
+void readRecord(std::string_view text, const std::string& file, GameLevelData& out, std::string* schema) {
+  readRoot(text, file, out, schema);
 }
 
-std::string writeRecord(const GameData& record, JsonWriter::Style style) {
-  return writeRoot(record, style);
+std::string writeRecord(const GameData& record, JsonWriter::Style style, std::string_view schema) {
+  return writeRoot(record, style, schema);
 }
-std::string writeRecord(const GameLevelData& record, JsonWriter::Style style) {
-  return writeRoot(record, style);
+std::string writeRecord(const GameLevelData& record, JsonWriter::Style style, std::string_view schema) {
+  return writeRoot(record, style, schema);
 }
 
 }  // namespace game

@@ -111,21 +111,53 @@ void DataCenter::Save() {
   prefs_.save();
 }
 
-void DataCenter::Load() {
-  const DataManager& reader = DataManager::GetInstance();
+namespace {
 
-  auto scenes = reader.ReadObject<GameLevelData>(resources_, kSceneCatalogue);
+bool unchanged(const std::optional<engine::FileStamp>& read, const std::optional<engine::FileStamp>& now) {
+  return read && now && read->sameAs(*now);
+}
+
+}  // namespace
+
+std::optional<engine::FileStamp> DataCenter::stampOf(const char* catalogue) const {
+  const auto file = resources_.fileFor<engine::TextAsset>(catalogue);
+  if (!file) return std::nullopt;
+  return engine::FileStamp::of(*file);
+}
+
+void DataCenter::Load() {
+  loadScenes();
+  loadLevels();
+  loadItems();
+}
+
+// Each file is stamped before it is read, so that a write during the read shows as a change next time.
+void DataCenter::loadScenes() {
+  const auto stamp = stampOf(kSceneCatalogue);
+  if (gld && unchanged(gldStamp_, stamp)) return;
+  std::string schema;
+  auto scenes = DataManager::GetInstance().ReadObject<GameLevelData>(resources_, kSceneCatalogue, &schema);
   auto newScenes = std::make_shared<GameLevelData>(scenes ? std::move(*scenes) : GameLevelData{});
   newScenes->Init();
   gld = std::move(newScenes);
+  gldSchema_ = std::move(schema);
+  gldStamp_ = stamp;
+}
 
-  auto levels = reader.ReadObject<GameData>(resources_, kLevelCatalogue);
+void DataCenter::loadLevels() {
+  const auto stamp = stampOf(kLevelCatalogue);
+  if (gd && unchanged(gdStamp_, stamp)) return;
+  auto levels = DataManager::GetInstance().ReadObject<GameData>(resources_, kLevelCatalogue);
   if (!levels) throw engine::DataError(kLevelCatalogue, "", "the level catalogue is empty");
   auto newLevels = std::make_shared<GameData>(std::move(*levels));
   newLevels->Init();
   gd = std::move(newLevels);
+  gdStamp_ = stamp;
+}
 
-  loadItems();
+void DataCenter::ReadCataloguesAgain() {
+  gldStamp_.reset();
+  gdStamp_.reset();
 }
 
 void DataCenter::loadItems() {
@@ -162,8 +194,10 @@ fs::path DataCenter::gameLevelDataFile() const {
 
 void DataCenter::SaveGameLevelData() {
   if (!gld) throw std::logic_error("SaveGameLevelData: no scene catalogue is loaded");
+  // What is in memory may now differ from the file, whether the write below succeeds or not.
+  gldStamp_.reset();
   const fs::path file = gameLevelDataFile();
-  const std::string text = writeRecord(*gld, JsonWriter::Style::Indented);
+  const std::string text = writeRecord(*gld, JsonWriter::Style::Indented, gldSchema_);
 
   fs::path temporary = file;
   temporary += fmt::format(".tmp-{}", ::getpid());
@@ -177,7 +211,6 @@ void DataCenter::SaveGameLevelData() {
     throw fs::filesystem_error("cannot save the scene catalogue", file, e.code());
   }
   syncFolder(file.parent_path());
-  resources_.evict(kSceneCatalogue);  // the next Load reads what was just written, not the cached text
 
   // The loader tries ".txt" before ".json"; a .txt catalogue would hide what was just written.
   if (const auto read = resources_.find(kSceneCatalogue, {".txt", ".json"}); read && *read != file)

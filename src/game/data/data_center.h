@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/io/file_stamp.h"
 #include "game/data/records.h"
 
 namespace engine {
@@ -27,8 +28,8 @@ class DataCenter {
 
   DataCenter(engine::Log& log, engine::PreferenceStore& prefs, engine::Resources& resources);
 
-  // Replaced whole by every Load, so a holder of the previous catalogue keeps a valid one. Null until the
-  // first Load.
+  // Replaced whole by a Load that reads the file again, so a holder of the previous catalogue keeps a valid
+  // one. Null until the first Load.
   std::shared_ptr<GameData> gd;
   std::shared_ptr<GameLevelData> gld;
   std::map<std::string, int> items;  // item key -> count; "Money" is the balance
@@ -50,22 +51,37 @@ class DataCenter {
   // Reads the scene catalogue (empty text: an empty catalogue), then the level catalogue (missing or empty:
   // throws, leaving the item map as it was), then the stored item map over `items`. A stored map that cannot
   // be read is set aside (BROKEN_KEY_PREFIX) with a warning and the items in memory are kept.
+  //
+  // What the files say now is what plays, but a catalogue whose file is unchanged since this data center
+  // read it (same file, size and times, by engine::FileStamp) is not parsed again: gd and gld stay the
+  // records of that read. Code that changes a loaded catalogue in memory saves it with SaveGameLevelData,
+  // or calls ReadCataloguesAgain when it gives the change up, so the next Load does not keep the change.
   void Load();
   // Writes the scene catalogue, indented, to <resources root>/game_level_data.json, replacing the file
-  // atomically. Throws std::filesystem::filesystem_error (naming the file) and leaves the old file on
-  // failure.
+  // atomically, with the "$schema" member the file was read with. Throws std::filesystem::filesystem_error
+  // (naming the file) and leaves the old file on failure. Either way the next Load reads the file again.
   void SaveGameLevelData();
+  // Makes the next Load read both catalogues from their files, changed or not.
+  void ReadCataloguesAgain();
 
   std::filesystem::path gameLevelDataFile() const;
 
  private:
+  void loadScenes();
+  void loadLevels();
   void loadItems();
+  // The stamp of the file a catalogue is read from; nullopt when there is none (the read then says why).
+  std::optional<engine::FileStamp> stampOf(const char* catalogue) const;
   // The key under which the text is now kept.
   std::string setAside(const std::string& text);
 
   engine::Log& log_;
   engine::PreferenceStore& prefs_;
   engine::Resources& resources_;
+  // The files gld and gd were read from, as they were just before the read.
+  std::optional<engine::FileStamp> gldStamp_;
+  std::optional<engine::FileStamp> gdStamp_;
+  std::string gldSchema_;  // the scene catalogue file's "$schema", written back by SaveGameLevelData
 };
 
 }  // namespace game

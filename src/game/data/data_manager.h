@@ -16,13 +16,17 @@ class DataManager {
   // The record in the text resource `filename` (a path under the resources root, without extension), or no
   // record when the text is empty (or only white space, as an editor may leave it). A missing resource
   // throws the loader's engine::ResourceError; bad text throws engine::DataError naming `filename` and the
-  // line and column or the member path. T is GameData or GameLevelData.
+  // line and column or the member path. T is GameData or GameLevelData. The text is read from the file each
+  // time and dropped once read, so a large catalogue is never held twice; `schema`, when given, receives the
+  // file's "$schema" member.
   template <class T>
-  std::optional<T> ReadObject(engine::Resources& resources, const std::string& filename) const {
-    const auto asset = resources.load<engine::TextAsset>(filename);
+  std::optional<T> ReadObject(engine::Resources& resources, const std::string& filename,
+                              std::string* schema = nullptr) const {
+    if (schema) schema->clear();
+    const auto asset = resources.loadUncached<engine::TextAsset>(filename);
     if (isBlank(asset->text)) return std::nullopt;
     T record;
-    readRecord(asset->text, filename, record);
+    readRecord(asset->text, filename, record, schema);
     return record;
   }
 

@@ -151,6 +151,11 @@ TEST_F(Templates, BadFilesAreReportedWithTheFileAndTheMemberPath) {
       {R"({"objects": [{"name": "A"}, {"template": "Templates/None"}]})", "objects[1].template",
        "no such resource"},
       {R"({"objects": [], "camera": 1})", "camera", "unknown member"},
+      // A file may name its JSON Schema at the top, nowhere else, and only by a path.
+      {R"({"name": "A", "children": [{"$schema": "x.json"}]})", "children[0].$schema", "unknown member"},
+      {R"({"objects": [{"name": "A", "$schema": "x.json"}]})", "objects[0].$schema", "unknown member"},
+      {R"({"name": "A", "$schema": 1})", "$schema", "expected the path of the file's JSON Schema"},
+      {R"({"objects": [], "$schema": null})", "$schema", "expected the path of the file's JSON Schema"},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.json);
@@ -163,6 +168,15 @@ TEST_F(Templates, BadFilesAreReportedWithTheFileAndTheMemberPath) {
       EXPECT_THAT(e.message(), ::testing::HasSubstr(c.message));
     }
   }
+}
+
+TEST_F(Templates, TemplatesAndLayoutsMayNameTheirSchema) {
+  const auto single = read(R"({"$schema": "../Schemas/template.schema.json", "name": "A"})");
+  ASSERT_EQ(single->roots().size(), 1u);
+  EXPECT_EQ(single->nodes()[0].name, "A");
+  const auto layout = read(R"({"$schema": "../Schemas/layout.schema.json", "objects": [{"name": "B"}]})");
+  ASSERT_EQ(layout->roots().size(), 1u);
+  EXPECT_EQ(layout->nodes()[0].name, "B");
 }
 
 TEST_F(Templates, ASyntaxErrorNamesTheLineAndColumn) {

@@ -87,6 +87,22 @@ TEST_F(ResourcesTest, LoadedOnceAndCachedUntilCleared) {
   EXPECT_EQ(b->text, "second");
 }
 
+TEST_F(ResourcesTest, LoadUncachedReadsTheFileEachTimeAndKeepsNothing) {
+  write(root_ / "big.txt", "first");
+  write(root_ / "big.json", "hidden");
+  Resources resources(root_);
+
+  EXPECT_EQ(resources.fileFor<TextAsset>("big"), root_ / "big.txt") << "the file load would read";
+  const auto a = resources.loadUncached<TextAsset>("big");
+  EXPECT_EQ(a->text, "first");
+  write(root_ / "big.txt", "second");
+  EXPECT_EQ(resources.loadUncached<TextAsset>("big")->text, "second");
+  EXPECT_EQ(resources.load<TextAsset>("big")->text, "second") << "nothing cached by the uncached loads";
+  EXPECT_EQ(resources.fileFor<TextAsset>("none"), std::nullopt);
+  EXPECT_THROW(resources.loadUncached<TextAsset>("none"), ResourceError);
+  EXPECT_THROW(resources.loadUncached<TextAsset>("../big"), ResourceError);
+}
+
 TEST_F(ResourcesTest, AbsentResourceIsNullForTryLoadAndAnErrorNamingThePathForLoad) {
   Resources resources(root_);
   EXPECT_EQ(resources.tryLoad<TextAsset>("Missing/Thing"), nullptr);

@@ -195,6 +195,45 @@ TEST(CatalogueRead, AnIntegerOutsideAnEnumsMembersIsKeptAndWrittenBack) {
   EXPECT_EQ(readScenes(writeRecord(gld, JsonWriter::Style::Compact)), gld) << "written as read";
 }
 
+TEST(CatalogueRead, TheSchemaMemberIsHandedOutAndWrittenFirst) {
+  struct Case {
+    std::string text;
+    std::string schema;  // as read; "!" when the read must fail
+  };
+  for (const Case& c : {Case{R"({"$schema": "Schemas/s.json", "sceneData": [{"id": 4}]})", "Schemas/s.json"},
+                        Case{R"({"sceneData": [{"id": 4}]})", ""},
+                        Case{R"({"$schema": 3, "sceneData": []})", "!"}, Case{R"({"$schema": null})", "!"}}) {
+    SCOPED_TRACE(c.text);
+    GameLevelData gld;
+    std::string schema = "left over";
+    if (c.schema == "!") {
+      try {
+        readRecord(c.text, "game_level_data", gld, &schema);
+        ADD_FAILURE() << "read";
+      } catch (const engine::DataError& e) {
+        EXPECT_EQ(e.member(), "$schema");
+      }
+      continue;
+    }
+    readRecord(c.text, "game_level_data", gld, &schema);
+    EXPECT_EQ(schema, c.schema);
+    ASSERT_EQ(gld.sceneData.size(), 1u);
+    EXPECT_EQ(gld.sceneData[0].id, 4);
+    const std::string written = writeRecord(gld, JsonWriter::Style::Compact, schema);
+    EXPECT_EQ(written.starts_with(R"({"$schema":"Schemas/s.json","sceneData":)"), !schema.empty()) << written;
+    std::string back;
+    EXPECT_EQ(readScenes(written), gld);
+    GameLevelData again;
+    readRecord(written, "game_level_data", again, &back);
+    EXPECT_EQ(back, schema);
+  }
+  GameData gd;
+  std::string schema;
+  readRecord(R"({"$schema": "Schemas/g.json", "levels": [{"id": 2}]})", "game_data", gd, &schema);
+  EXPECT_EQ(schema, "Schemas/g.json");
+  EXPECT_EQ(gd.levels.at(0).id, 2);
+}
+
 TEST(CatalogueRead, TextThatIsNotJsonGivesLineAndColumn) {
   try {
     readScenes("{\n  \"sceneData\": [\n    {\"id\": 1,}\n  ]\n}");

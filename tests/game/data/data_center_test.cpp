@@ -1,11 +1,14 @@
 #include "game/data/data_center.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <climits>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "engine/backend/headless/headless_runner.h"
@@ -176,12 +179,84 @@ TEST_F(DataCenterTest, LoadKeepsTheMapInMemoryWhenNothingIsStoredAndReplacesItOt
   EXPECT_EQ(dc_->items, (std::map<std::string, int>{{"Gem", 2}, {"Money", 57}}));
 }
 
-TEST_F(DataCenterTest, LoadReplacesTheCataloguesAndOldHoldersKeepTheirs) {
+// The catalogues' files made older than any stamp's settling time, as files that nobody is writing are.
+void settle(const TempResources& res) {
+  for (const char* file : {"game_data.json", "game_level_data.json"})
+    fs::last_write_time(res.root() / file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+TEST_F(DataCenterTest, LoadReusesUnchangedCataloguesAndReadsChangedOnesAgain) {
+  settle(res_);
   dc_->Load();
-  const std::shared_ptr<const GameLevelData> before = dc_->gld;
+  const std::shared_ptr<const GameLevelData> scenes = dc_->gld;
+  const std::shared_ptr<const GameData> levels = dc_->gd;
   dc_->Load();
-  EXPECT_NE(dc_->gld, before);
-  EXPECT_EQ(*dc_->gld, *before);
+  EXPECT_EQ(dc_->gld, scenes) << "unchanged: the records of the last read";
+  EXPECT_EQ(dc_->gd, levels);
+
+  // Each catalogue is looked at on its own. Rewritten in place, same size: the times tell.
+  std::string text = res_.read("game_data.json");
+  const auto hint = text.find("\"hint\": \"");
+  ASSERT_NE(hint, std::string::npos);
+  text[hint + 9] = text[hint + 9] == 'Q' ? 'R' : 'Q';
+  res_.write("game_data.json", text);
+  const GameData before = *levels;
+  dc_->Load();
+  EXPECT_EQ(dc_->gld, scenes);
+  EXPECT_NE(dc_->gd, levels) << "changed: read again";
+  EXPECT_NE(*dc_->gd, *levels);
+  EXPECT_EQ(*levels, before) << "the holder of the previous catalogue keeps it as it was";
+
+  // Read again while the file is young, since a write within the same tick of the file system's clock would
+  // not show; once it has settled, reused.
+  const std::shared_ptr<const GameData> young = dc_->gd;
+  dc_->Load();
+  EXPECT_NE(dc_->gd, young);
+  settle(res_);
+  dc_->Load();
+  const std::shared_ptr<const GameData> settled = dc_->gd;
+  dc_->Load();
+  EXPECT_EQ(dc_->gd, settled);
+
+  // Replaced by another file (a rename over it), and asked to read again.
+  fs::copy_file(res_.root() / "game_level_data.json", res_.root() / "copy.json");
+  fs::rename(res_.root() / "copy.json", res_.root() / "game_level_data.json");
+  settle(res_);
+  dc_->Load();
+  EXPECT_NE(dc_->gld, scenes);
+  EXPECT_EQ(*dc_->gld, *scenes);
+  const std::shared_ptr<const GameLevelData> renamed = dc_->gld;
+  dc_->ReadCataloguesAgain();
+  dc_->Load();
+  EXPECT_NE(dc_->gld, renamed);
+  EXPECT_NE(dc_->gd, settled);
+}
+
+TEST_F(DataCenterTest, AChangeInMemoryIsNotKeptByTheNextLoadWhenItsSaveFailed) {
+  settle(res_);
+  dc_->Load();
+  const GameLevelData onDisk = *dc_->gld;
+  dc_->gld->sceneData.push_back(dc_->gld->at(1));
+  dc_->gld->sceneData.back().id = 9;
+  dc_->gld->Init();
+  // A folder where the save's temporary file goes: the save fails before it touches the catalogue.
+  fs::create_directories(res_.root() / fmt::format("game_level_data.json.tmp-{}", ::getpid()) / "in-the-way");
+  EXPECT_THROW(dc_->SaveGameLevelData(), fs::filesystem_error);
+  dc_->Load();
+  EXPECT_EQ(*dc_->gld, onDisk) << "what the file says plays, not the change that was not saved";
+  EXPECT_EQ(dc_->gld->scene(9), nullptr);
+}
+
+TEST_F(DataCenterTest, SaveGameLevelDataKeepsTheFilesSchema) {
+  const std::string text = res_.read("game_level_data.json");
+  ASSERT_EQ(text.substr(0, 2), "{\n");
+  res_.write("game_level_data.json",
+             "{\n  \"$schema\": \"Schemas/game_level_data.schema.json\",\n" + text.substr(2));
+  dc_->Load();
+  dc_->SaveGameLevelData();
+  EXPECT_EQ(res_.read("game_level_data.json"),
+            writeRecord(*dc_->gld, JsonWriter::Style::Indented, "Schemas/game_level_data.schema.json"));
+  EXPECT_TRUE(res_.read("game_level_data.json").starts_with("{\n  \"$schema\": \"Schemas/game_level_data"));
 }
 
 TEST_F(DataCenterTest, BadStoredMapKeepsTheItemsSetsTheTextAsideAndWarns) {
