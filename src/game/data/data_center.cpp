@@ -67,9 +67,15 @@ void writeDurably(const fs::path& file, const std::string& text) {
 // The "$schema" member at the top of the file as it is now, which a rewrite keeps; none when the file is
 // missing, unreadable or has none.
 std::optional<std::string> schemaOf(const fs::path& file) {
+  std::error_code error;
+  if (!fs::is_regular_file(file, error)) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    return std::nullopt;  // the write that follows reports what is wrong with the file
+  }
   const nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (!j.is_object()) return std::nullopt;
   const auto it = j.find("$schema");
