@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
   app::MakeOptions make;
   CLI::App* makeCommand =
       app.add_subcommand("make",
-                         "Build the scene record of each authored scene file (a layout, docs/automation.md) "
+                         "Build the scene record of each authored scene file (a layout, docs/formats.md) "
                          "and save it into <resources>/game_level_data.json, in id order; one line per file");
   makeCommand->add_option("FILE", make.files, "Authored scene files")->required()->check(CLI::ExistingFile);
   makeCommand->add_flag("--cover", make.cover, "Overwrite a scene that has the same id (default: refuse it)");

@@ -57,6 +57,12 @@ std::pair<std::string, bool> describe(game::Maker::SaveResult result, const game
   return {maker.dataStr, true};
 }
 
+// "FILE: cannot be read: why", without naming the file twice when the error already does.
+std::string unreadable(const std::string& file, const std::string& why) {
+  const std::string prefix = file + ": ";
+  return prefix + "cannot be read: " + (why.starts_with(prefix) ? why.substr(prefix.size()) : why);
+}
+
 }  // namespace
 
 int runMake(const MakeOptions& options, std::ostream& out, std::ostream& err) {
@@ -84,7 +90,7 @@ int runMake(const MakeOptions& options, std::ostream& out, std::ostream& err) {
       game::LevelSceneData& level = game::PlaceAuthoredScene(world, *scene);
       authored.push_back({file.string(), &level, level.id});
     } catch (const engine::DataError& e) {
-      out << file.string() << ": cannot be read: " << e.what() << '\n';
+      out << unreadable(file.string(), e.what()) << '\n';
       code = kExitBadInput;
     }
   }
@@ -101,7 +107,7 @@ int runMake(const MakeOptions& options, std::ostream& out, std::ostream& err) {
       try {
         out << game::writeRecord(a.level->GetLevelSceneData()) << '\n';
       } catch (const engine::DataError& e) {
-        out << a.file << ": cannot be read: " << e.what() << '\n';
+        out << unreadable(a.file, e.what()) << '\n';
         code = kExitBadInput;
       }
       continue;
@@ -110,7 +116,7 @@ int runMake(const MakeOptions& options, std::ostream& out, std::ostream& err) {
     maker.level = a.level;
     const game::Maker::SaveResult result = maker.SaveData(options.cover);
     if (result == game::Maker::SaveResult::Unreadable) {
-      out << a.file << ": cannot be read: " << maker.dataStr << '\n';
+      out << unreadable(a.file, maker.dataStr) << '\n';
       code = kExitBadInput;
       continue;
     }

@@ -169,7 +169,8 @@ TEST_F(Make, SavesRefusesOrCannotReadAndKeepsTheCatalogueOnARefusal) {
          return std::vector{
              variant("wrong.json", 1, [](json& root) { root["components"][0]["id"] = "five"; })};
        },
-       false, app::kExitBadInput, "wrong.json: objects[0].components[0].id: expected a whole number", true},
+       false, app::kExitBadInput,
+       "wrong.json: cannot be read: objects[0].components[0].id: expected a whole number", true},
       {"a missing part",
        [&] {
          return std::vector{variant("partless.json", 1, [&](json& root) {
