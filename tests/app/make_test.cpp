@@ -171,6 +171,18 @@ TEST_F(Make, SavesRefusesOrCannotReadAndKeepsTheCatalogueOnARefusal) {
        },
        false, app::kExitBadInput,
        "wrong.json: cannot be read: objects[0].components[0].id: expected a whole number", true},
+      {"a misspelt member of an event",
+       [&] {
+         return std::vector{variant("typo.json", 1, [&](json& root) {
+           makeId(5)(root);
+           firstEvent(root)["isdeath"] = true;
+         })};
+       },
+       false, app::kExitBadInput,
+       "typo.json: cannot be read: objects[0].children[3].children[0].components[0].tiggerEvents[0].isdeath: "
+       "no "
+       "such member",
+       true},
       {"a missing part",
        [&] {
          return std::vector{variant("partless.json", 1, [&](json& root) {
