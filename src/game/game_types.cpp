@@ -8,6 +8,9 @@
 #include "game/actors/lv5_light_anima.h"
 #include "game/actors/reaction_behaviours.h"
 #include "game/audio/audio_manager.h"
+#include "game/authoring/level_scene_data.h"
+#include "game/authoring/maker.h"
+#include "game/authoring/set_event_point.h"
 #include "game/flow/fly_coin.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/prepare.h"
@@ -64,6 +67,10 @@ void registerGameTypes(engine::Registry& registry) {
   registry.add<Lv5RoleControl>("Lv5RoleControl");
   registry.add<Lv5CartonControl>("Lv5CartonControl");
   registry.add<Lv5CloudControl>("Lv5CloudControl");
+
+  registry.add<LevelSceneData>("LevelSceneData");
+  registry.add<SetEventPoint>("SetEventPoint");
+  registry.add<Maker>("Maker");
 }
 
 }  // namespace game

@@ -116,5 +116,8 @@ std::string writeRecord(const GameData& record, JsonWriter::Style style, std::st
 std::string writeRecord(const GameLevelData& record, JsonWriter::Style style, std::string_view schema) {
   return writeRoot(record, style, schema);
 }
+std::string writeRecord(const SceneData& record, JsonWriter::Style style) {
+  return writeRoot(record, style, {});
+}
 
 }  // namespace game

@@ -25,5 +25,7 @@ std::string writeRecord(const GameData& record, JsonWriter::Style style = JsonWr
                         std::string_view schema = {});
 std::string writeRecord(const GameLevelData& record, JsonWriter::Style style = JsonWriter::Style::Indented,
                         std::string_view schema = {});
+// One scene record, as it stands in the catalogue.
+std::string writeRecord(const SceneData& record, JsonWriter::Style style = JsonWriter::Style::Indented);
 
 }  // namespace game

@@ -4,11 +4,15 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <unistd.h>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/io/data_error.h"
 #include "engine/io/log.h"

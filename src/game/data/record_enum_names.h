@@ -20,3 +20,15 @@ struct engine::EnumNames<game::AttributeType> {
        {"Rain", game::AttributeType::Rain},
        {"Snow", game::AttributeType::Snow}}};
 };
+
+template <>
+struct engine::EnumNames<game::MonitorType> {
+  static constexpr std::array<std::pair<std::string_view, game::MonitorType>, 2> entries{
+      {{"Sphere", game::MonitorType::Sphere}, {"Cube", game::MonitorType::Cube}}};
+};
+
+template <>
+struct engine::EnumNames<game::PlayAudio> {
+  static constexpr std::array<std::pair<std::string_view, game::PlayAudio>, 2> entries{
+      {{"Cycle", game::PlayAudio::Cycle}, {"OneShot", game::PlayAudio::OneShot}}};
+};

@@ -1,0 +1,154 @@
+#include "game/authoring/maker.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+#include "engine/io/data_error.h"
+#include "game/audio/audio_manager.h"
+#include "game/authoring/level_scene_data.h"
+#include "game/authoring/scene_placement.h"
+#include "game/data/catalogue_check.h"
+#include "game/data/g.h"
+#include "game/flow/game_manager.h"
+#include "game/hud/play_ui.h"
+#include "game/puzzle/game_scene.h"
+#include "game/puzzle/generator.h"
+#include "game/puzzle/items_control.h"
+#include "game/puzzle/scene_assets_check.h"
+
+namespace game {
+
+namespace {
+
+// What `mishap validate` finds in a catalogue: the catalogue checks and the assets its scenes name.
+std::vector<std::string> faultsOf(engine::World& world, const GameData& gd, const GameLevelData& gld) {
+  std::vector<std::string> faults = CheckCatalogues(gd, gld);
+  for (std::string& f : CheckSceneAssets(world, gld))
+    faults.push_back(std::move(f));
+  return faults;
+}
+
+}  // namespace
+
+void Maker::tell(engine::LogLevel severity, std::string line) {
+  world().log().write(severity, line);
+  lastLine = std::move(line);
+}
+
+Maker::SaveResult Maker::SaveData(bool isCover) {
+  problems.clear();
+  try {
+    sceneData = level->GetLevelSceneData();
+  } catch (const engine::DataError& e) {
+    dataStr = e.what();
+    tell(engine::LogLevel::Error, e.what());
+    return SaveResult::Unreadable;
+  }
+  if (!level->HasAnswer()) {
+    dataStr = kNoAnswer;
+    return SaveResult::NoAnswer;
+  }
+
+  DataCenter& dc = G::dc(world());
+  const std::shared_ptr<GameLevelData> before = dc.gld;
+  if (!before) throw std::logic_error("Maker::SaveData: the data center has loaded no scene catalogue");
+  ScenePlacement placement = PlaceScene(*before, sceneData, isCover);
+  switch (placement.outcome) {
+    case ScenePlacement::Outcome::IdTaken:
+      tell(engine::LogLevel::Warning, kIdTakenLog);
+      return SaveResult::IdTaken;
+    case ScenePlacement::Outcome::IdsNotARun:
+      dataStr = fmt::format("scene {} not saved: {}", sceneData.id, placement.idsMessage());
+      tell(engine::LogLevel::Error, dataStr);
+      return SaveResult::IdsNotARun;
+    case ScenePlacement::Outcome::Replaced:
+    case ScenePlacement::Outcome::Added:
+      break;
+  }
+
+  // The written catalogue must pass the checks the game's validate runs. What was wrong before this save
+  // (a level naming a scene not yet made, say) is not this record's doing and does not stop it.
+  if (dc.gd) {
+    const std::vector<std::string> was = faultsOf(world(), *dc.gd, *before);
+    const std::set<std::string> known(was.begin(), was.end());
+    for (std::string& fault : faultsOf(world(), *dc.gd, placement.catalogue))
+      if (!known.contains(fault)) problems.push_back(std::move(fault));
+    if (!problems.empty()) {
+      dataStr = fmt::format("scene {} not saved: the catalogue would have {} new {}", sceneData.id,
+                            problems.size(), problems.size() == 1 ? "problem" : "problems");
+      for (const std::string& p : problems)
+        world().log().error("{}", p);
+      tell(engine::LogLevel::Error, dataStr);
+      return SaveResult::Breaks;
+    }
+  }
+
+  // Told only when the overwrite goes ahead.
+  if (placement.outcome == ScenePlacement::Outcome::Replaced) tell(engine::LogLevel::Info, kCoveredLog);
+
+  // In memory first, so that later scene lookups of this run find the record; put back when the file cannot
+  // be written, so that memory and disk agree on what was saved.
+  dc.gld = std::make_shared<GameLevelData>(std::move(placement.catalogue));
+  try {
+    dc.SaveGameLevelData();
+  } catch (const std::filesystem::filesystem_error& e) {
+    dc.gld = before;
+    dataStr = fmt::format("scene {} not saved: {}", sceneData.id, e.what());
+    tell(engine::LogLevel::Error, dataStr);
+    return SaveResult::NotWritten;
+  }
+  lastLine = DataCenter::SUCCESS_LOG;
+  return placement.outcome == ScenePlacement::Outcome::Replaced ? SaveResult::Replaced : SaveResult::Added;
+}
+
+void Maker::ActivateScene() {
+  try {
+    sceneData = level->GetLevelSceneData();
+  } catch (const engine::DataError& e) {
+    dataStr = e.what();
+    tell(engine::LogLevel::Error, e.what());
+    return;
+  }
+  GameScene::instance->CreateScene(sceneData);
+  GameManager& manager = *GameManager::instance;
+  manager.PlayUIActive(true);
+  manager.ActivateUI();
+  // The authored objects stand where the built ones do, and its control items are tagged for dragging too.
+  level->object().setActive(false);
+  object().setActive(false);
+}
+
+void Maker::MakeScene() {
+  GameScene& scene = *GameScene::instance;
+  GameManager& manager = *GameManager::instance;
+  scene.generator->ClearItems();
+  // Nothing of the level that was played goes on under the authored scene: its delayed cues, its looping
+  // sound, its pending result, its weather buttons (made afresh by the next play), and the pointer input.
+  scene.itemControl->StopPlay();
+  if (AudioManager* audio = AudioManager::instance.get()) audio->StopSfx("BgSfx");
+  manager.stopAllRoutines();
+  if (engine::SceneObject* buttons = manager.playUI->chooseBtnParent.get())
+    for (std::size_t i = 0; i < buttons->childCount(); ++i)
+      buttons->child(i).destroy();
+  manager.gp = GamePhase::Prepare;
+  manager.PlayUIActive(false);
+  level->object().setActive(true);
+  object().setActive(true);
+}
+
+void Maker::describe(engine::TypeBuilder<Maker>& t) {
+  t.field("level", &Maker::level)
+      .operation("ExportData", &Maker::ExportData)
+      .operation("CoverData", &Maker::CoverData)
+      .operation("ActivateScene", &Maker::ActivateScene)
+      .operation("MakeScene", &Maker::MakeScene);
+}
+
+}  // namespace game
