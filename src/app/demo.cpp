@@ -39,26 +39,27 @@ class Demo {
  public:
   Demo(engine::HeadlessRunner& runner, const DemoHooks& hooks) : runner_(runner), hooks_(hooks) {}
 
-  std::vector<LevelOutcome> run(const std::string& firstScene) {
+  std::vector<LevelOutcome> run(const std::string& firstScene, const DemoPlan& plan) {
     std::vector<LevelOutcome> outcomes;
-    world().prefs().setInt(game::G::LEVEL, 1);
+    if (!plan.fromStoredLevel) world().prefs().setInt(game::G::LEVEL, 1);
     std::uint64_t logMark = world().log().written();  // what the log says from here on is this level's
     world().loadScene(firstScene);
     engine::Handle<GameManager> previous;
-    for (int level = 1;; ++level) {
+    for (int played = 0;; ++played) {
       GameManager* manager = waitForLevel(previous);
       if (!manager) {
+        const int level = world().prefs().getInt(game::G::LEVEL, 1);  // the level the game would play
         outcomes.push_back(explained({level, false, 0, "the play scene did not come up"}, logMark));
         if (hooks_.onLevel) hooks_.onLevel(outcomes.back());
         break;
       }
-      const int levels = levelCount();
-      if (level > levels) break;
-      LevelOutcome outcome = explained(play(*manager, level), logMark);
+      const int levels = plan.levels ? *plan.levels : levelCount();
+      if (played >= levels) break;
+      LevelOutcome outcome = explained(play(*manager, manager->curLevel), logMark);
       logMark = world().log().written();
       outcomes.push_back(outcome);
       if (hooks_.onLevel) hooks_.onLevel(outcome);
-      if (level == levels) break;
+      if (played + 1 == levels) break;
       previous = manager;  // a handle: the next level's manager may take the same address
       goOn(outcome);
     }
@@ -235,8 +236,8 @@ class Demo {
 }  // namespace
 
 std::vector<LevelOutcome> runDemo(engine::HeadlessRunner& runner, const std::string& firstScene,
-                                  const DemoHooks& hooks) {
-  return Demo(runner, hooks).run(firstScene);
+                                  const DemoHooks& hooks, const DemoPlan& plan) {
+  return Demo(runner, hooks).run(firstScene, plan);
 }
 
 }  // namespace app

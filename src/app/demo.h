@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,18 @@ struct DemoHooks {
   std::function<void(const LevelOutcome&)> onLevel;  // after every level
 };
 
+// Which levels the demo plays.
+struct DemoPlan {
+  std::optional<int> levels;     // how many, going round the catalogue; unset: each level of it once
+  bool fromStoredLevel = false;  // begin at the stored level (and money) instead of setting level 1
+};
+
 // Plays every level of the catalogue by its answer, the way the hint knows it, with the player's input:
 // waits for the play scene, leaves the start panel, chooses the answer's weather on cloud levels, drags the
 // main control item onto the answer's event point, waits for the result and goes on to the next level.
-// Starts from level 1 in the scene `firstScene`; the world must have the game's types registered.
+// Starts from level 1 (or the stored level) in the scene `firstScene`; the world must have the game's types
+// registered.
 std::vector<LevelOutcome> runDemo(engine::HeadlessRunner& runner, const std::string& firstScene,
-                                  const DemoHooks& hooks = {});
+                                  const DemoHooks& hooks = {}, const DemoPlan& plan = {});
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/demo.h"
+#include "app/progress_notice.h"
 #include "app/script.h"
 #include "app/script_checks.h"
 #include "app/start_settings.h"
@@ -209,12 +210,17 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
     return kExitBadInput;
   }
 
-  // The first scene is named by the user: a name that leads to no layout is theirs to fix, a broken layout
-  // the game's.
+  // A first scene named by the user that leads to no layout is theirs to fix; a broken layout, or a missing
+  // start scene of the game's own, the game's.
   try {
     engine::Resources::checkPath(o.scene);
     runner.world().resources().load<engine::Prototype>("Scenes/" + o.scene);
   } catch (const engine::ResourceError& e) {
+    if (!o.sceneGiven && o.scene == HeadlessOptions::kStartScene) {
+      // The game's own start scene is missing: the resources are broken, not the command line.
+      err << "mishap: cannot load the start scene: " << e.what() << '\n';
+      return kExitFailure;
+    }
     err << "mishap: --scene: cannot load the scene \"" << o.scene << "\": " << e.what() << '\n';
     return kExitBadInput;
   } catch (const std::exception& e) {
@@ -238,6 +244,7 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
     trace->emit("run_started", started);
   }
   applyStartSettings(runner.world(), o.prefs, now);
+  tellWhenProgressIsNotKept(runner.world());
   const auto poll = [&] {
     if (trace) trace->poll();
   };
@@ -252,7 +259,10 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
             "demo_level",
             {{"level", level.level}, {"won", level.won}, {"reward", level.reward}, {"note", level.note}});
     };
-    const auto outcomes = runDemo(runner, o.scene, hooks);
+    DemoPlan plan;
+    plan.levels = o.demoLevels;
+    plan.fromStoredLevel = o.demoContinue;
+    const auto outcomes = runDemo(runner, o.scene, hooks, plan);
     bool allWon = !outcomes.empty();
     for (const auto& level : outcomes)
       allWon = allWon && level.won;
@@ -283,8 +293,8 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
   if (o.screenshot) {
     // The last frame as the window would show it, drawn by the software renderer at the reference size.
     if (!engine::screenshot(runner.world(), *o.screenshot)) {
-      err << "mishap: cannot write the screenshot " << *o.screenshot << '\n';
-      return kExitFailure;
+      err << "mishap: --screenshot: cannot write " << *o.screenshot << '\n';
+      return kExitBadInput;
     }
   }
   if (trace) trace->emit("run_ended", {{"frames", runner.world().clock().frameCount()}});

@@ -26,12 +26,16 @@ struct HeadlessOptions {
   std::string resources = "resources";
   std::optional<std::string> dataDir;
   std::optional<std::uint64_t> seed;  // unset: a random one, reported in the trace's "run_started"
-  std::string scene = "StartScene";
+  static constexpr const char* kStartScene = "StartScene";
+  std::string scene = kStartScene;
+  bool sceneGiven = false;  // by --scene: then even the start scene is the user's choice, not the game's
   std::optional<std::string> script;
   std::optional<std::string> trace;  // a file, or "-" for the standard output
   int frames = 120;                  // without a script and without the demo
   bool demo = false;
-  bool dev = false;  // the developer panel in the play scene
+  std::optional<int> demoLevels;  // the demo plays this many levels, round the catalogue; else each once
+  bool demoContinue = false;      // the demo goes on from the stored level instead of level 1
+  bool dev = false;               // the developer panel in the play scene
   bool logToStderr = true;
   std::optional<std::string> screenshot;  // a PNG of the last frame, after a frames or script run
   std::vector<PrefSetting> prefs;         // set before the game starts; without a data folder, in memory

@@ -109,7 +109,11 @@ int playDesktop(const app::HeadlessOptions& o, const engine::DesktopOptions& win
   if (o.dev) game::DevPanel::enableFor(world);
   app::tellWhenProgressIsNotKept(world);
   world.loadScene(o.scene);
-  return engine::runDesktop(world, window);  // closing the window ends the world, which saves the preferences
+  // Closing the window ends the world, which saves the preferences.
+  const int code = engine::runDesktop(world, window);
+  if (code == app::kExitBadInput)
+    std::cerr << "mishap: --screenshot: cannot write " << window.screenshot << '\n';
+  return code;
 }
 
 }  // namespace
@@ -157,7 +161,8 @@ int main(int argc, char** argv) {
                      "after this many frames (default: when the player closes it)")
           ->check(CLI::Range(1, 10'000'000))
           ->capture_default_str();
-  app.add_option("--scene", play.scene, "The first scene to load")->capture_default_str();
+  CLI::Option* sceneOption =
+      app.add_option("--scene", play.scene, "The first scene to load")->capture_default_str();
   app.add_option("--trace", play.trace,
                  "Write what happens to this file as JSON lines (docs/automation.md); - for the standard "
                  "output");
@@ -165,9 +170,24 @@ int main(int argc, char** argv) {
                "Play every level by its answer and print one line per level; exits 0 when all were won. "
                "Stores nothing unless --data-dir is given")
       ->excludes(scriptOption);
-  app.add_option("--data-dir", play.dataDir,
-                 "Folder of the player's data (default: $MISHAP_DATA_DIR, else $XDG_DATA_HOME/mishap, else "
-                 "~/.local/share/mishap)");
+  CLI::Option* demoOption = app.get_option("--demo");
+  app.add_option("--demo-levels", play.demoLevels,
+                 "With --demo: play this many levels, going round the catalogue (default: each level once)")
+      ->check(CLI::Range(1, 10'000'000))
+      ->needs(demoOption);
+  CLI::Option* dataDirOption = app.add_option(
+      "--data-dir", play.dataDir,
+      "Folder of the player's data (default: $MISHAP_DATA_DIR, else $XDG_DATA_HOME/mishap, else "
+      "~/.local/share/mishap)");
+  dataDirOption->check(CLI::Validator(
+      [](std::string& v) {
+        return v.empty() ? std::string("expected a folder, not an empty text") : std::string();
+      },
+      "DIR"));
+  app.add_flag("--demo-continue", play.demoContinue,
+               "With --demo and --data-dir: go on from the stored level instead of starting at level 1")
+      ->needs(demoOption)
+      ->needs(dataDirOption);
   app.add_flag("--dev", play.dev,
                "Show the developer panel at the foot of the play screen: test controls for a coin flight, a "
                "toast and the three haptic strengths");
@@ -234,6 +254,7 @@ int main(int argc, char** argv) {
       return app::runMake(make, std::cout, std::cerr);
     }
     play.resources = resources;
+    play.sceneGiven = sceneOption->count() > 0;
     for (const std::string& p : prefs)
       play.prefs.push_back(app::parsePrefSetting(p));
     if (!windowSize.empty())

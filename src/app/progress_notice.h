@@ -10,11 +10,13 @@ namespace app {
 
 inline constexpr std::string_view kProgressNotKept =
     "Progress will not be saved: the data folder cannot be written.";
+inline constexpr std::string_view kProgressNotSaved = "Progress could not be saved. The game keeps trying.";
 inline constexpr float kProgressNoticeSeconds = 6;
 
-// When the player's preferences could not be opened for writing (their folder is read-only, say), the game
-// plays on with them in memory. This tells the player so, once, by the toast of the first screen that has
-// one. Does nothing when the preferences are kept, or live in memory on purpose.
+// Tells the player, once each, by the toast of the next screen that has one, when the preferences could not
+// be opened for writing (their folder is read-only, say: the game plays on with them in memory) and when a
+// save failed (a full disk: the previous save is kept and the next save tries again). Nothing is told when
+// the preferences live in memory on purpose.
 void tellWhenProgressIsNotKept(engine::World& world);
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -57,7 +58,7 @@ struct Demo {
   std::string trace;
 };
 
-Demo demo(const DemoResources& resources) {
+Demo demo(const DemoResources& resources, const std::function<void(app::HeadlessOptions&)>& more = {}) {
   app::HeadlessOptions o;
   o.resources = resources.root();
   o.scene = "PlayScene";
@@ -65,6 +66,7 @@ Demo demo(const DemoResources& resources) {
   o.seed = 3;
   o.logToStderr = false;
   o.trace = resources.root() + "/trace.jsonl";
+  if (more) more(o);
   std::ostringstream out, err;
   Demo d;
   d.code = app::runHeadless(o, out, err);
@@ -90,6 +92,37 @@ TEST(Demo, WinsEveryLevelWhoseAnswerWinsAndExitsZero) {
               ::testing::HasSubstr(R"("kind":"event_fired","attribute":"Rain","by":"choice","event":1)"));
   EXPECT_THAT(d.trace, ::testing::HasSubstr(R"("kind":"result_shown","level":3,)"));
   EXPECT_THAT(d.trace, ::testing::HasSubstr(R"("kind":"sdk_event","event":"level_started","level":3)"));
+}
+
+// Many levels in a row (a soak): round the catalogue, the level number going on as the player's does.
+TEST(Demo, PlaysAsManyLevelsAsAskedRoundTheCatalogue) {
+  const DemoResources resources(true);
+  const Demo d = demo(resources, [](app::HeadlessOptions& o) { o.demoLevels = 7; });
+  EXPECT_EQ(d.code, 0);
+  ASSERT_EQ(d.lines.size(), 7u);
+  EXPECT_THAT(d.lines.back(), MatchesRegex("level 7: won, reward [0-9]+"));
+  EXPECT_THAT(d.trace, ::testing::HasSubstr(R"("kind":"result_shown","level":7,)"));
+}
+
+// Started again, the demo goes on at the level the store holds (the last level's reward was not taken, so
+// it is played again), as a kill soak needs.
+TEST(Demo, GoesOnFromTheStoredLevelAndMoney) {
+  const DemoResources resources(true);
+  const std::string data = resources.root() + "/data";
+  const auto inData = [&](int levels, bool goOn) {
+    return [=](app::HeadlessOptions& o) {
+      o.dataDir = data;
+      o.demoLevels = levels;
+      o.demoContinue = goOn;
+    };
+  };
+  ASSERT_EQ(demo(resources, inData(2, false)).code, 0);
+  const Demo d = demo(resources, inData(2, true));
+  EXPECT_EQ(d.code, 0);
+  EXPECT_THAT(d.lines, ElementsAre(MatchesRegex("level 2: won, reward [0-9]+"),
+                                   MatchesRegex("level 3: won, reward [0-9]+")));
+  EXPECT_THAT(demo(resources, inData(1, false)).lines, ElementsAre(MatchesRegex("level 1: won.*")))
+      << "without it, from level 1";
 }
 
 TEST(Demo, ReportsALevelItCannotWinAndGoesOn) {

@@ -20,6 +20,7 @@
 #include "run_support.h"
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -156,6 +157,28 @@ TEST(ScriptedRun, InputProblemsEndTheRunWithCodeTwo) {
   o.scene = "../../etc";
   EXPECT_EQ(run(o).code, app::kExitBadInput);
   EXPECT_THAT(run(o).err, HasSubstr("--scene: cannot load the scene \"../../etc\": ../../etc: refused"));
+  o = playScene(scratch);
+  o.trace.reset();
+  o.screenshot = scratch.path("no-such-folder/last.png").string();
+  EXPECT_EQ(run(o).code, app::kExitBadInput) << "as the script's screenshot";
+  EXPECT_THAT(run(o).err, HasSubstr("--screenshot: cannot write " + *o.screenshot));
+}
+
+// Without --scene the start scene is the game's own: its absence is the resources' fault, and the message
+// names the file looked for, not an option the user never gave.
+TEST(ScriptedRun, AMissingStartSceneIsNamedAsTheGamesFile) {
+  Scratch scratch;
+  app::HeadlessOptions o = playScene(scratch);
+  o.scene = app::HeadlessOptions::kStartScene;
+  const Outcome r = run(o);
+  EXPECT_EQ(r.code, app::kExitFailure);
+  EXPECT_THAT(r.err, HasSubstr("cannot load the start scene: Scenes/StartScene: no such resource (looked for "
+                               "Scenes/StartScene.json under " +
+                               kSceneBuild + ")"));
+  EXPECT_THAT(r.err, Not(HasSubstr("--scene")));
+  o.sceneGiven = true;
+  EXPECT_EQ(run(o).code, app::kExitBadInput) << "named by the user";
+  EXPECT_THAT(run(o).err, HasSubstr("--scene: cannot load the scene \"StartScene\""));
 }
 
 TEST(ScriptedRun, ScreenshotsAreTheFramesAsTheyStandAtTheirLines) {

@@ -2,13 +2,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <signal.h>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/world.h"
+#include "engine/io/preference_store.h"
 #include "engine/ui/text.h"
 #include "game/game_types.h"
 
@@ -65,6 +68,40 @@ TEST(ProgressNotice, AFolderThatCannotBeWrittenIsToldOnceOnTheFirstScreenWithATo
   world.loadScene("PlayScene");  // the next level
   runner->step(3);
   EXPECT_EQ(toast(world), "") << "once";
+}
+
+// Saves on a full disk for as long as it lasts: files cannot grow (RLIMIT_FSIZE 0, its signal ignored).
+void saveOnAFullDisk(engine::World& world, int level) {
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const sighandler_t previous = signal(SIGXFSZ, SIG_IGN);
+  rlimit none = saved;
+  none.rlim_cur = 0;
+  setrlimit(RLIMIT_FSIZE, &none);
+  world.prefs().setInt("Level", level);
+  world.prefs().save();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous);
+}
+
+TEST(ProgressNotice, AFailedSaveIsToldOnceOnTheNextScreen) {
+  const Folder folder;
+  auto runner = launch(folder.root / "data");
+  engine::World& world = runner->world();
+  ASSERT_EQ(world.sceneName(), "PlayScene");
+  saveOnAFullDisk(world, 2);
+  ASSERT_TRUE(world.prefs().hasUnsavedChanges());
+  EXPECT_EQ(toast(world), "") << "this screen is about to go";
+  world.loadScene("PlayScene");  // the next level, as after a reward
+  runner->step(3);
+  EXPECT_EQ(toast(world), app::kProgressNotSaved);
+  runner->runFor(app::kProgressNoticeSeconds + 1);
+  saveOnAFullDisk(world, 3);
+  world.loadScene("PlayScene");
+  runner->step(3);
+  EXPECT_EQ(toast(world), "") << "once";
+  world.prefs().save();
+  EXPECT_FALSE(world.prefs().hasUnsavedChanges()) << "saved once it can be";
 }
 
 TEST(ProgressNotice, KeptProgressIsNotTold) {

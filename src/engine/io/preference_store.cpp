@@ -115,13 +115,15 @@ PreferenceStore::~PreferenceStore() {
 
 void PreferenceStore::open() {
   if (file_.empty()) return;  // a store asked to live in memory only, for tests and tools
+  std::error_code error;
+  const bool existed = std::filesystem::exists(std::filesystem::symlink_status(file_, error));
   std::string message;
   const OpenResult result = tryOpen(message);
   if (result == OpenResult::Ok) return;
   closeDb();
   values_.clear();
+  removeIfLeftEmpty(existed);
 
-  std::error_code error;
   if (result == OpenResult::Broken && std::filesystem::is_regular_file(file_, error)) {
     std::filesystem::path aside;
     if (!moveAside(aside)) {
@@ -137,6 +139,7 @@ void PreferenceStore::open() {
     if (tryOpen(freshMessage) == OpenResult::Ok) return;
     closeDb();
     values_.clear();
+    removeIfLeftEmpty(false);
     log_.error("preferences: cannot create a fresh store at {} ({}); changes are kept in memory only",
                file_.string(), freshMessage);
     return;
@@ -144,7 +147,40 @@ void PreferenceStore::open() {
   log_.error("preferences: cannot open {} ({}); changes are kept in memory only", file_.string(), message);
 }
 
-PreferenceStore::OpenResult PreferenceStore::tryOpen(std::string& message) {
+// SQLite makes the file at open and writes it only with the first table: on a full disk that leaves an empty
+// file (and maybe a journal), which would read as an empty store. What this store made and could not write
+// goes again; a file that was there before is the player's and stays.
+void PreferenceStore::removeIfLeftEmpty(bool existedBefore) {
+  if (existedBefore) return;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(file_, error) && std::filesystem::file_size(file_, error) == 0 &&
+      !error) {
+    std::filesystem::remove(file_, error);
+    for (const std::string_view companion : kCompanions) {
+      std::error_code ignored;
+      std::filesystem::remove(withSuffix(file_, companion), ignored);
+    }
+  }
+}
+
+// A store that could not be opened, or was read-only, at its start: the file may be writable now (space was
+// freed, the folder made writable). The values in memory are the run's and win; rows on disk that the run
+// did not touch are taken in, so that saving the pending changes keeps them.
+bool PreferenceStore::reopenForSave(std::string& message) {
+  std::error_code error;
+  const bool existed = std::filesystem::exists(std::filesystem::symlink_status(file_, error));
+  const OpenResult result = tryOpen(message, true);
+  if (result == OpenResult::Ok && db_ != nullptr) {
+    log_.info("preferences: {} can be written again", file_.string());
+    return true;
+  }
+  if (result == OpenResult::Ok) message = "the file is read-only";
+  closeDb();
+  removeIfLeftEmpty(existed);
+  return false;
+}
+
+PreferenceStore::OpenResult PreferenceStore::tryOpen(std::string& message, bool keepPending) {
   if (lacksDatabaseHeader(file_)) {
     message = sqlite3_errstr(SQLITE_NOTADB);
     return OpenResult::Broken;
@@ -242,12 +278,13 @@ PreferenceStore::OpenResult PreferenceStore::tryOpen(std::string& message) {
     }
   }
 
-  const OpenResult loaded = loadRows(message);
+  const OpenResult loaded = loadRows(message, keepPending);
   if (loaded != OpenResult::Ok) return loaded;
 
   // A read-only file opens fine; keep its values for this session but say that nothing will be saved.
   if (sqlite3_db_readonly(db_, "main") == 1) {
-    log_.error("preferences: {} is read-only; changes are kept in memory only", file_.string());
+    if (!keepPending)
+      log_.error("preferences: {} is read-only; changes are kept in memory only", file_.string());
     closeDb();
     return OpenResult::Ok;
   }
@@ -255,7 +292,9 @@ PreferenceStore::OpenResult PreferenceStore::tryOpen(std::string& message) {
   return OpenResult::Ok;
 }
 
-PreferenceStore::OpenResult PreferenceStore::loadRows(std::string& message) {
+PreferenceStore::OpenResult PreferenceStore::loadRows(std::string& message, bool keepPending) {
+  // Reopened for a save after a deleteAll: nothing on disk is kept.
+  if (keepPending && clearAll_) return OpenResult::Ok;
   Statement select(db_, "SELECT key, kind, value FROM prefs");
   if (!select.ok()) {
     message = errorText(db_);
@@ -265,6 +304,7 @@ PreferenceStore::OpenResult PreferenceStore::loadRows(std::string& message) {
   while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
     sqlite3_stmt* row = select.get();
     std::string key = columnText(row, 0);
+    if (keepPending && (dirty_.contains(key) || values_.contains(key))) continue;
     const std::string kind = columnText(row, 1);
     const int type = sqlite3_column_type(row, 2);
     if (kind == kKindInt && type == SQLITE_INTEGER) {
@@ -290,7 +330,7 @@ PreferenceStore::OpenResult PreferenceStore::loadRows(std::string& message) {
   }
   if (rc != SQLITE_DONE) {
     message = errorText(db_);
-    values_.clear();
+    if (!keepPending) values_.clear();
     return meansBroken(rc) ? OpenResult::Broken : OpenResult::Failed;
   }
   return OpenResult::Ok;
@@ -400,20 +440,27 @@ void PreferenceStore::save() {
     clearAll_ = false;
     return;
   }
-  if (db_ == nullptr) {
-    log_.error("preferences: cannot save {}: no store file is open; changes are kept in memory only",
-               file_.string());
+  std::string message;
+  if (db_ == nullptr && !reopenForSave(message)) {
+    log_.error(
+        "preferences: cannot save {}: no store file could be opened ({}); changes are kept in memory only",
+        file_.string(), message);
+    saveFailed(message);
     return;
   }
-  std::string message;
   if (!writeChanges(message)) {
     if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
     log_.error("preferences: saving {} failed ({}); the previous save is kept and the changes stay pending",
                file_.string(), message);
+    saveFailed(message);
     return;
   }
   dirty_.clear();
   clearAll_ = false;
+}
+
+void PreferenceStore::saveFailed(const std::string& reason) {
+  if (onSaveFailed) onSaveFailed(reason);
 }
 
 bool PreferenceStore::writeChanges(std::string& message) {

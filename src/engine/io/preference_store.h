@@ -23,7 +23,8 @@ namespace engine {
 //
 // A file that is not our store (garbage, corrupt, another layout, unreadable) is renamed aside to
 // <name>.broken-<YYYYmmdd-HHMMSS> and a fresh store is started; the player's bytes are never deleted. When
-// not even a fresh file can be made the store keeps working in memory and every save logs an error.
+// not even a fresh file can be made the store keeps working in memory, every save logs an error and tries
+// to open the file again, and a file it made but could not write (a full disk) is removed, not left empty.
 //
 // Each key holds one value of one kind; reading it as another kind gives the default, setting it as
 // another kind replaces it. Not thread-safe: the game uses it from the main thread.
@@ -49,8 +50,8 @@ class PreferenceStore {
   void deleteKey(std::string_view key);
   void deleteAll();
 
-  // Writes the pending changes in one transaction. On failure logs an error and keeps them pending, so a
-  // later save retries.
+  // Writes the pending changes in one transaction. On failure logs an error, tells onSaveFailed and keeps
+  // them pending, so a later save retries (opening the file first when no file is open).
   void save();
 
   bool hasUnsavedChanges() const { return clearAll_ || !dirty_.empty(); }
@@ -60,13 +61,18 @@ class PreferenceStore {
 
   // Called with the key after every set, and for every key a delete actually removed.
   std::function<void(std::string_view key)> onWrite;
+  // Called with the reason after every save that could not write the pending changes.
+  std::function<void(const std::string& reason)> onSaveFailed;
 
  private:
   enum class OpenResult { Ok, Broken, Failed };
 
   void open();
-  OpenResult tryOpen(std::string& message);
-  OpenResult loadRows(std::string& message);
+  OpenResult tryOpen(std::string& message, bool keepPending = false);
+  OpenResult loadRows(std::string& message, bool keepPending);
+  bool reopenForSave(std::string& message);
+  void removeIfLeftEmpty(bool existedBefore);
+  void saveFailed(const std::string& reason);
   bool writeChanges(std::string& message);
   bool moveAside(std::filesystem::path& newName);
   void closeDb();

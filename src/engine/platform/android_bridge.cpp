@@ -121,10 +121,13 @@ bool AndroidBridge::performHapticFeedback(const std::vector<AndroidValue>& args)
   const int constant = std::get<int>(args[0]);
   for (const HapticEffect& e : kHapticEffects) {
     if (e.constant != constant) continue;
-    if (sink_)
+    if (sink_) {
       sink_(constant, e.strength);
-    else
+    } else {
+      ++pulseCount_;
       pulses_.push_back({constant, e.strength});
+      if (pulses_.size() > kPulseHistory) pulses_.pop_front();
+    }
     return true;
   }
   return false;  // as Android: an effect it does not know is not performed

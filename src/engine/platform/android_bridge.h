@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -38,8 +40,9 @@ struct HapticPulse {
 // instance methods by name, as Android code would reach them. This build runs on the desktop, so the bridge
 // answers from a small table of what the game uses: "android.view.HapticFeedbackConstants" with Android's
 // values, and the engine's player class, whose current activity holds the player view that performs haptic
-// feedback. A pulse goes to a sink that a desktop front end can point at a haptic device; until then the
-// bridge records it. One bridge per world.
+// feedback. A pulse goes to a sink that a desktop front end can point at a haptic device; without one the
+// bridge counts it and keeps the latest few, for tests (a long run without a device keeps no more). One
+// bridge per world.
 class AndroidBridge {
  public:
   // The engine's Android names: the player class, its static field holding the current activity, and the
@@ -67,8 +70,12 @@ class AndroidBridge {
 
   // Where pulses go; an empty sink brings back the recording one.
   void setHapticSink(HapticSink sink);
-  // The pulses the recording sink received, oldest first.
-  const std::vector<HapticPulse>& pulses() const { return pulses_; }
+  // How many of the latest pulses without a sink are kept.
+  static constexpr std::size_t kPulseHistory = 64;
+  // The latest pulses that found no sink, oldest first: at most kPulseHistory.
+  const std::deque<HapticPulse>& pulses() const { return pulses_; }
+  // Every pulse that found no sink since the bridge was made.
+  std::uint64_t pulseCount() const { return pulseCount_; }
 
   // Takes a class away, as on a device whose Android lacks it (set-up failures).
   void removeClass(std::string_view name);
@@ -93,7 +100,8 @@ class AndroidBridge {
   std::map<std::string, ClassEntry, std::less<>> classes_;
   std::vector<ObjectEntry> objects_;  // object id n is objects_[n - 1]
   HapticSink sink_;
-  std::vector<HapticPulse> pulses_;
+  std::deque<HapticPulse> pulses_;
+  std::uint64_t pulseCount_ = 0;
 };
 
 }  // namespace engine

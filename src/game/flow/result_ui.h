@@ -28,7 +28,8 @@ class ResultUI : public engine::Component {
 
   static constexpr float kNextLevelDelay = 1.3f;  // scaled seconds: the coin flight has ended by then
   // One coin per 5 of the reward, up to this many: the reward of a level near the int limit would otherwise
-  // make hundreds of millions of coins.
+  // make hundreds of millions of coins. Levels up to about 990 fly their full count; a flight of the most
+  // (with its 1001 haptic pulses) costs a few milliseconds and under a megabyte (docs/reliability.md).
   static constexpr int kMaxRewardCoins = 1000;
 
   void ShowResult(bool isSuccess);

@@ -5,8 +5,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -333,6 +335,123 @@ TEST_F(PreferenceStoreTest, WorksInMemoryWhenNoFileCanBeMade) {
   store.save();
   EXPECT_TRUE(log_.contains(LogLevel::Error, "cannot save"));
   EXPECT_FALSE(fs::exists(nowhere.parent_path()));
+}
+
+// A full disk for this process while it lasts: files can be made but not grow (a write fails with EFBIG,
+// where a full disk says ENOSPC; SQLite reports both as a failed write).
+class FullDisk {
+ public:
+  FullDisk() {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit none = saved_;
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, previous_);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t previous_ = SIG_DFL;
+};
+
+// The value under a key as the file holds it, read past the store.
+std::optional<int> storedInt(const fs::path& file, const char* key) {
+  sqlite3* db = nullptr;
+  std::optional<int> value;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(stmt, 1, key, -1, nullptr);
+      if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+TEST_F(PreferenceStoreTest, AFailedSaveKeepsThePreviousOneSaysSoAndTheNextSaveWritesItAll) {
+  PreferenceStore store(file_, log_);
+  std::vector<std::string> failures;
+  store.onSaveFailed = [&](const std::string& reason) { failures.push_back(reason); };
+  store.setInt("Level", 1);
+  store.save();
+  ASSERT_TRUE(failures.empty());
+  {
+    const FullDisk full;
+    store.setInt("Level", 2);
+    store.save();
+    store.setInt("Money", 57);
+    store.save();
+  }
+  ASSERT_EQ(failures.size(), 2u) << "every failed save is told";
+  EXPECT_FALSE(failures[0].empty()) << "with its reason";
+  EXPECT_TRUE(log_.contains(LogLevel::Error, "saving"));
+  EXPECT_EQ(storedInt(file_, "Level"), 1) << "the previous save is kept";
+  EXPECT_EQ(storedInt(file_, "Money"), std::nullopt);
+  EXPECT_TRUE(store.hasUnsavedChanges());
+  store.save();
+  EXPECT_EQ(failures.size(), 2u);
+  EXPECT_FALSE(store.hasUnsavedChanges());
+  EXPECT_EQ(storedInt(file_, "Level"), 2);
+  EXPECT_EQ(storedInt(file_, "Money"), 57);
+}
+
+// A fresh folder on a full disk: SQLite makes the file but cannot write its first table. No empty store may
+// stay behind (it would read as a new player), and once there is room a save makes the store after all.
+TEST_F(PreferenceStoreTest, AStoreThatCannotBeMadeLeavesNoEmptyFileAndIsMadeOnceThereIsRoom) {
+  std::optional<FullDisk> full;
+  full.emplace();
+  PreferenceStore store(file_, log_);
+  std::vector<std::string> failures;
+  store.onSaveFailed = [&](const std::string& reason) { failures.push_back(reason); };
+  EXPECT_FALSE(store.persistent());
+  EXPECT_FALSE(fs::exists(file_)) << "no empty store left";
+  EXPECT_FALSE(fs::exists(file_.string() + "-journal"));
+  store.setInt("Level", 3);
+  store.save();
+  EXPECT_EQ(failures.size(), 1u);
+  EXPECT_FALSE(fs::exists(file_)) << "nor by a save that tried again";
+  full.reset();
+  store.setInt("Money", 5);
+  store.save();
+  EXPECT_EQ(failures.size(), 1u);
+  EXPECT_TRUE(store.persistent());
+  EXPECT_EQ(storedInt(file_, "Level"), 3);
+  EXPECT_EQ(storedInt(file_, "Money"), 5);
+}
+
+// A store that could not be opened at its start is opened again at a save: what the run set wins, what the
+// file holds besides stays, and what the run deleted stays deleted.
+TEST_F(PreferenceStoreTest, AStoreOpenedAgainForASaveKeepsTheRunsChangesOverTheFile) {
+  {
+    PreferenceStore first(file_, log_);
+    first.setInt("Level", 7);
+    first.setInt("Audio", 0);
+    first.setString("gone", "x");
+  }
+  // Its folder is not there at the start; then the player's store appears in it.
+  PreferenceStore store(folder_ / "missing" / "prefs.db", log_);
+  EXPECT_FALSE(store.persistent());
+  fs::create_directories(folder_ / "missing");
+  fs::copy_file(file_, folder_ / "missing" / "prefs.db");
+  store.setInt("Level", 8);
+  store.deleteKey("gone");
+  store.setInt("gone", 1);
+  store.deleteKey("gone");
+  store.save();
+  ASSERT_TRUE(store.persistent());
+  EXPECT_EQ(store.getInt("Audio", 1), 0) << "taken in from the file";
+  PreferenceStore again(folder_ / "missing" / "prefs.db", log_);
+  EXPECT_EQ(again.getInt("Level"), 8);
+  EXPECT_EQ(again.getInt("Audio", 1), 0);
+  EXPECT_FALSE(again.hasKey("gone"));
 }
 
 TEST_F(PreferenceStoreTest, SomethingElseAtThePathIsLeftAlone) {

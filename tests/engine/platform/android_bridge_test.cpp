@@ -60,6 +60,19 @@ TEST(AndroidBridge, ASinkTakesThePulsesUntilReset) {
   EXPECT_EQ(bridge.pulses().size(), 1u);
 }
 
+// A run without a device (headless, no trace) pulses for ever: the bridge counts them all and keeps a few.
+TEST(AndroidBridge, PulsesWithoutASinkAreCountedAndOnlyTheLatestKept) {
+  AndroidBridge bridge;
+  const AndroidObject view = playerView(bridge);
+  const std::size_t total = 10 * AndroidBridge::kPulseHistory + 3;
+  for (std::size_t i = 0; i < total; ++i)
+    bridge.callBool(view, "performHapticFeedback", {i + 1 == total ? 3 : 0});
+  EXPECT_EQ(bridge.pulseCount(), total);
+  ASSERT_EQ(bridge.pulses().size(), AndroidBridge::kPulseHistory);
+  EXPECT_EQ(bridge.pulses().back().androidConstant, 3) << "the latest last";
+  EXPECT_EQ(bridge.pulses().front().androidConstant, 0);
+}
+
 TEST(AndroidBridge, UnknownNamesFailNamingWhatWasAskedFor) {
   AndroidBridge bridge;
   const AndroidObject view = playerView(bridge);

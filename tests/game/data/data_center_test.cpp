@@ -110,9 +110,9 @@ TEST_F(DataCenterTest, FirstLaunchHasNoMoneyAndTheSwitchesOn) {
     runner.step();
     EXPECT_EQ(gm.settingsUI->audioSwitch->IsOn, c.audio);
     EXPECT_EQ(gm.settingsUI->hapticsSwitch->IsOn, c.haptics);
-    const std::size_t pulses = engine::AndroidBridge::of(world).pulses().size();
+    const std::uint64_t pulses = engine::AndroidBridge::of(world).pulseCount();
     Haptics::Feedback(world, 0.5f);
-    EXPECT_EQ(engine::AndroidBridge::of(world).pulses().size() - pulses, c.haptics ? 1u : 0u);
+    EXPECT_EQ(engine::AndroidBridge::of(world).pulseCount() - pulses, c.haptics ? 1u : 0u);
   }
 }
 

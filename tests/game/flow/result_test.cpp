@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -86,7 +87,7 @@ class Results : public ::testing::Test {
     runner->mouseUp(screen);
     runner->step();
   }
-  std::size_t pulses() { return engine::AndroidBridge::of(world()).pulses().size(); }
+  std::uint64_t pulses() { return engine::AndroidBridge::of(world()).pulseCount(); }
   const std::vector<std::string>& sdkEvents() { return game::SDKManager::Sdk(world()).events(); }
 
   std::unique_ptr<engine::HeadlessRunner> runner;
@@ -144,7 +145,7 @@ TEST_F(Results, TheNextLevelTapFliesTheRewardHomeAndLoadsTheNextLevel) {
   const engine::Vec3 from = result().rewardText->object().position();
   const engine::Vec3 target = hud().CollectMoneyPosition();
   engine::Handle<GameManager> first = GameManager::instance;
-  const std::size_t pulsesBefore = pulses();
+  const std::uint64_t pulsesBefore = pulses();
 
   tap(*result().nextlevelbtn);
   const double tappedAt = world().clock().time();
@@ -185,7 +186,8 @@ TEST_F(Results, TheNextLevelTapFliesTheRewardHomeAndLoadsTheNextLevel) {
     ASSERT_LT(world().clock().time(), 10);
   }
   EXPECT_TRUE(placedOnTargetAtThePulse);
-  EXPECT_EQ(pulses() - pulsesBefore, flying.size() + 1) << "one at the start, one per coin home";
+  EXPECT_EQ(pulses() - pulsesBefore, std::uint64_t{flying.size()} + 1)
+      << "one at the start, one per coin home";
   EXPECT_EQ(balances, (std::set<int>{100, 100 + reward})) << "the whole reward at once";
   EXPECT_EQ(hud().coinText->text, game::G::FormatNum(100 + reward));
   game::DataCenter stored(world().log(), prefs(), world().resources());
@@ -243,7 +245,7 @@ TEST_F(Results, AFlightPaysItsAmountOnceWhateverTheCoinCount) {
   for (const int count : {0, -2, 12}) {
     SCOPED_TRACE(count);
     const int before = money();
-    const std::size_t pulsesBefore = pulses();
+    const std::uint64_t pulsesBefore = pulses();
     engine::Animator& counter = *hud().coinTextAnim;
     counter.setEnabled(false);  // a pulse enables it, so each flight shows its own
     gm().FlyCoins(60, count, {0, 0, 0});
@@ -257,7 +259,7 @@ TEST_F(Results, AFlightPaysItsAmountOnceWhateverTheCoinCount) {
     EXPECT_EQ(money(), before + 60);
     runner->step();
     EXPECT_TRUE(coins().empty());
-    EXPECT_EQ(pulses() - pulsesBefore, static_cast<std::size_t>(std::max(count, 0) + 1));
+    EXPECT_EQ(pulses() - pulsesBefore, static_cast<std::uint64_t>(std::max(count, 0) + 1));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <memory>
 
@@ -29,7 +30,7 @@ class HapticsFeedback : public ::testing::Test {
     return std::make_unique<engine::HeadlessRunner>(o);
   }
   engine::World& world() { return runner->world(); }
-  const std::vector<engine::HapticPulse>& pulses() { return AndroidBridge::of(world()).pulses(); }
+  const std::deque<engine::HapticPulse>& pulses() { return AndroidBridge::of(world()).pulses(); }
   static long initLines(engine::World& w) {
     const auto& lines = w.log().captured();
     return std::count_if(lines.begin(), lines.end(), [](const auto& l) { return l.text == kInitLine; });

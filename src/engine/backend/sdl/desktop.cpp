@@ -122,7 +122,7 @@ class Desktop {
     if (!options_.screenshot.empty()) {
       int w = 0, h = 0;
       SDL_GetRendererOutputSize(renderer_, &w, &h);
-      if (!screenshot(world_, w, h, options_.screenshot)) return 1;
+      if (!screenshot(world_, w, h, options_.screenshot)) return 2;
     }
     return 0;
   }

@@ -27,7 +27,8 @@ struct DesktopOptions {
 // audio device (silently, with one log line, when there is none); haptic pulses of the Android bridge play
 // on the first haptic device, when there is one. F11 switches between window and full
 // screen. The world's screen size follows the window: the 9:16 picture inside it, in output pixels.
-// Returns 0, or 1 when no window could be opened (logged). The caller then saves by destroying the world.
+// Returns 0, 1 when no window could be opened (logged), or 2 when the screenshot could not be written. The
+// caller then saves by destroying the world.
 int runDesktop(World& world, const DesktopOptions& options = {});
 
 // The engine's key for an SDL key code; Key::Unknown for a key the game does not use.
