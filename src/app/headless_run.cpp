@@ -91,6 +91,10 @@ class ScriptRun {
         break;
     }
   }
+  void apply(const WheelCommand& c) {
+    runner_.mouseMove(screen(c.at));
+    runner_.input().queueWheel(c.steps);
+  }
   void apply(const TouchCommand& c) { runner_.touch(c.finger, c.phase, screen(c.at)); }
   void apply(const KeyCommand& c) {
     if (c.down)
