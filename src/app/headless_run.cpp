@@ -22,6 +22,7 @@
 #include "engine/io/resources.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
+#include "game/authoring/authoring_view.h"
 #include "game/game_types.h"
 #include "game/hud/dev_panel.h"
 
@@ -268,6 +269,14 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
   runner.world().loadScene(o.scene);
   runner.step();
   poll();
+  if (o.authoredFile) {
+    try {
+      game::AuthoringView::open(runner.world(), *o.authoredFile);
+    } catch (const std::exception& e) {
+      err << "mishap: maker: " << e.what() << '\n';
+      return kExitBadInput;
+    }
+  }
   int failedChecks = 0;
   if (script) {
     try {
