@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/headless_run.h"
+#include "app/make.h"
 #include "app/progress_notice.h"
 #include "app/start_settings.h"
 #include "engine/backend/headless/headless_runner.h"
@@ -218,13 +219,29 @@ int main(int argc, char** argv) {
   check->add_option("--resources", resources, "Folder of the game's resources")
       ->check(CLI::ExistingDirectory);
 
+  app::MakeOptions make;
+  CLI::App* makeCommand =
+      app.add_subcommand("make",
+                         "Build the scene record of each authored scene file (a layout, docs/formats.md) "
+                         "and save it into <resources>/game_level_data.json, in id order; one line per file");
+  makeCommand->add_option("FILE", make.files, "Authored scene files")->required()->check(CLI::ExistingFile);
+  makeCommand->add_flag("--cover", make.cover, "Overwrite a scene that has the same id (default: refuse it)");
+  makeCommand->add_flag("--print", make.print,
+                        "Write the built records as JSON to the standard output; save nothing");
+  makeCommand->add_option("--resources", resources, "Folder of the game's resources")
+      ->check(CLI::ExistingDirectory);
+  makeCommand->footer(
+      "A record is refused, and the catalogue left as it was, when no event is a death (no answer), when its "
+      "id is taken (without --cover), when the ids would not run 1..N, or when the written catalogue would "
+      "fail the checks of mishap validate. Exit codes: 0 every file saved, 1 one was refused, 2 one could "
+      "not "
+      "be read.");
   CLI::App* maker = app.add_subcommand(
       "maker",
       "Open the play scene in authoring mode on an authored scene file (docs/levels.md): drag the objects, "
-      "turn "
-      "the wheel over an event point for its radius, Ctrl+S writes the file; the panel exports, overwrites "
-      "and "
-      "plays. The options above (--resources, --headless, --script, --screenshot...) follow the file");
+      "turn the wheel over an event point for its radius, Ctrl+S writes the file; the panel exports, "
+      "overwrites and plays. The options above (--resources, --headless, --script, --screenshot...) follow "
+      "the file");
   std::string authoredFile;
   maker->add_option("FILE", authoredFile, "The authored scene file")->required()->check(CLI::ExistingFile);
   maker->fallthrough();
@@ -237,6 +254,10 @@ int main(int argc, char** argv) {
   }
   try {
     if (*check) return validate(resources);
+    if (*makeCommand) {
+      make.resources = resources;
+      return app::runMake(make, std::cout, std::cerr);
+    }
     play.resources = resources;
     if (*maker) {
       play.authoredFile = authoredFile;

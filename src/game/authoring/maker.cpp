@@ -69,8 +69,6 @@ Maker::SaveResult Maker::SaveData(bool isCover) {
       tell(engine::LogLevel::Error, dataStr);
       return SaveResult::IdsNotARun;
     case ScenePlacement::Outcome::Replaced:
-      tell(engine::LogLevel::Info, kCoveredLog);
-      break;
     case ScenePlacement::Outcome::Added:
       break;
   }
@@ -91,6 +89,9 @@ Maker::SaveResult Maker::SaveData(bool isCover) {
       return SaveResult::Breaks;
     }
   }
+
+  // Told only when the overwrite goes ahead.
+  if (placement.outcome == ScenePlacement::Outcome::Replaced) tell(engine::LogLevel::Info, kCoveredLog);
 
   // In memory first, so that later scene lookups of this run find the record; put back when the file cannot
   // be written, so that memory and disk agree on what was saved.

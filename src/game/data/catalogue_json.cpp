@@ -75,9 +75,20 @@ void readRoot(std::string_view text, const std::string& file, T& out) {
 }
 
 template <class T>
-std::string writeRoot(const T& record, JsonWriter::Style style) {
+std::string writeRoot(const T& record, JsonWriter::Style style, std::optional<std::string_view> schema = {}) {
   JsonWriter w(style);
-  write(w, record);
+  if (schema) {
+    w.beginObject();
+    w.key("$schema");
+    w.value(*schema);
+    forEachField(record, [&](std::string_view name, const auto& field) {
+      w.key(name);
+      write(w, field);
+    });
+    w.endObject();
+  } else {
+    write(w, record);
+  }
   std::string text = w.text();
   if (style == JsonWriter::Style::Indented) text += '\n';
   return text;
@@ -96,6 +107,12 @@ std::string writeRecord(const GameData& record, JsonWriter::Style style) {
   return writeRoot(record, style);
 }
 std::string writeRecord(const GameLevelData& record, JsonWriter::Style style) {
+  return writeRoot(record, style);
+}
+std::string writeRecord(const GameLevelData& record, std::string_view schema, JsonWriter::Style style) {
+  return writeRoot(record, style, schema);
+}
+std::string writeRecord(const SceneData& record, JsonWriter::Style style) {
   return writeRoot(record, style);
 }
 

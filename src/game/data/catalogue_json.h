@@ -16,5 +16,10 @@ void readRecord(std::string_view text, const std::string& file, GameLevelData& o
 
 std::string writeRecord(const GameData& record, JsonWriter::Style style = JsonWriter::Style::Indented);
 std::string writeRecord(const GameLevelData& record, JsonWriter::Style style = JsonWriter::Style::Indented);
+// The scene catalogue with a "$schema" member first (the schema an editor checks the file against).
+std::string writeRecord(const GameLevelData& record, std::string_view schema,
+                        JsonWriter::Style style = JsonWriter::Style::Indented);
+// One scene record, as it stands in the catalogue.
+std::string writeRecord(const SceneData& record, JsonWriter::Style style = JsonWriter::Style::Indented);
 
 }  // namespace game

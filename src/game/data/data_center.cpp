@@ -4,11 +4,15 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <unistd.h>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/io/data_error.h"
 #include "engine/io/log.h"
@@ -58,6 +62,25 @@ void writeDurably(const fs::path& file, const std::string& text) {
     failWrite("cannot flush", file, error);
   }
   if (::close(fd) != 0) failWrite("cannot close", file, errno);
+}
+
+// The "$schema" member at the top of the file as it is now, which a rewrite keeps; none when the file is
+// missing, unreadable or has none.
+std::optional<std::string> schemaOf(const fs::path& file) {
+  std::error_code error;
+  if (!fs::is_regular_file(file, error)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    return std::nullopt;  // the write that follows reports what is wrong with the file
+  }
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!j.is_object()) return std::nullopt;
+  const auto it = j.find("$schema");
+  if (it == j.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
 }
 
 // So the rename itself survives a power cut. Best effort: some file systems refuse to sync a folder.
@@ -163,7 +186,8 @@ fs::path DataCenter::gameLevelDataFile() const {
 void DataCenter::SaveGameLevelData() {
   if (!gld) throw std::logic_error("SaveGameLevelData: no scene catalogue is loaded");
   const fs::path file = gameLevelDataFile();
-  const std::string text = writeRecord(*gld, JsonWriter::Style::Indented);
+  const std::optional<std::string> schema = schemaOf(file);
+  const std::string text = schema ? writeRecord(*gld, *schema) : writeRecord(*gld);
 
   fs::path temporary = file;
   temporary += fmt::format(".tmp-{}", ::getpid());

@@ -53,7 +53,7 @@ class DataCenter {
   void Load();
   // Writes the scene catalogue, indented, to <resources root>/game_level_data.json, replacing the file
   // atomically. Throws std::filesystem::filesystem_error (naming the file) and leaves the old file on
-  // failure.
+  // failure. A "$schema" member at the top of the old file is kept at the top of the new one.
   void SaveGameLevelData();
 
   std::filesystem::path gameLevelDataFile() const;

@@ -258,6 +258,25 @@ TEST_F(MakerTest, ARecordThatWouldBreakTheCatalogueIsRefusedWithItsProblems) {
   EXPECT_EQ(G::dc(world()).gld->sceneData.size(), 4u);
 }
 
+TEST_F(MakerTest, AnOverwriteThatWouldBreakTheCatalogueIsNotToldAsDone) {
+  Maker& maker = makerFor(author(2, {{event(ItemType::Sun, true)}}, "Nowhere"));
+  EXPECT_EQ(maker.SaveData(true), Maker::SaveResult::Breaks);
+  EXPECT_FALSE(log().contains(engine::LogLevel::Info, Maker::kCoveredLog));
+  EXPECT_EQ(G::dc(world()).gld->scene(2)->bgNames, (std::vector<std::string>{"Beach", "SnowyBeach"}));
+}
+
+TEST_F(MakerTest, AFileThatCannotBeWrittenLeavesTheCatalogueInMemoryAsItWas) {
+  Maker& maker = makerFor(author(5, {{event(ItemType::Sun, true)}}));
+  const auto before = G::dc(world()).gld;
+  // A folder in the file's place cannot be renamed over, even by root.
+  fs::remove(res_.root() / "game_level_data.json");
+  fs::create_directories(res_.root() / "game_level_data.json");
+  EXPECT_EQ(maker.SaveData(false), Maker::SaveResult::NotWritten);
+  EXPECT_EQ(G::dc(world()).gld, before);
+  EXPECT_EQ(G::dc(world()).gld->scene(5), nullptr) << "a later lookup does not find what was not saved";
+  EXPECT_THAT(maker.dataStr, ::testing::HasSubstr("scene 5 not saved"));
+}
+
 TEST_F(MakerTest, AnAuthoredTreeWithoutAPartNamesIt) {
   LevelSceneData& level = author(5, {{event(ItemType::Sun, true)}});
   level.eventPoints->destroy();
