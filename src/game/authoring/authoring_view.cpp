@@ -32,8 +32,8 @@ namespace game {
 
 namespace {
 
-constexpr engine::Color kAreaEdge = {1, 0.85f, 0.2f, 0.95f};
-constexpr engine::Color kAreaFill = {1, 0.85f, 0.2f, 0.16f};
+constexpr engine::Color kAreaEdge = {0.95f, 0.42f, 0.05f, 1};
+constexpr engine::Color kAreaFill = {1, 0.6f, 0.1f, 0.12f};
 constexpr int kGizmoLayer = 100;     // above every scene sprite
 constexpr float kGrabRadius = 0.3f;  // an event point of a smaller area can still be taken by its centre
 
@@ -144,7 +144,7 @@ void AuthoringView::load(bool again) {
     shape.closed = true;
     shape.fillColor = kAreaFill;
     shape.edgeColor = kAreaEdge;
-    shape.edgeWidth = 0.05f;
+    shape.edgeWidth = 0.07f;
     shape.sortingLayer = kGizmoLayer;
     if (labels) {
       engine::SceneObject& label = w.createObject(std::to_string(index), labels);
