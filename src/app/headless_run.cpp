@@ -23,6 +23,7 @@
 #include "engine/io/resources.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
+#include "game/authoring/authoring_view.h"
 #include "game/game_types.h"
 #include "game/hud/dev_panel.h"
 
@@ -91,6 +92,10 @@ class ScriptRun {
         runner_.mouseUp(p);
         break;
     }
+  }
+  void apply(const WheelCommand& c) {
+    runner_.mouseMove(screen(c.at));
+    runner_.input().queueWheel(c.steps);
   }
   void apply(const TouchCommand& c) { runner_.touch(c.finger, c.phase, screen(c.at)); }
   void apply(const KeyCommand& c) {
@@ -274,6 +279,14 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
   runner.world().loadScene(o.scene);
   runner.step();
   poll();
+  if (o.authoredFile) {
+    try {
+      game::AuthoringView::open(runner.world(), *o.authoredFile);
+    } catch (const std::exception& e) {
+      err << "mishap: maker: " << e.what() << '\n';
+      return kExitBadInput;
+    }
+  }
   int failedChecks = 0;
   if (script) {
     try {

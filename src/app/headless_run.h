@@ -40,6 +40,8 @@ struct HeadlessOptions {
   std::optional<std::string> screenshot;  // a PNG of the last frame, after a frames or script run
   std::vector<PrefSetting> prefs;         // set before the game starts; without a data folder, in memory
   std::optional<std::string> now;         // the game's date, "YYYY-MM-DDTHH:MM:SS" (checked by parseNow)
+  // The level maker on this authored scene file: the play scene in authoring mode (scene is PlayScene).
+  std::optional<std::string> authoredFile;
 };
 
 // The screen pixel of a script position: as given, or a world position through the main camera as it is now.

@@ -22,6 +22,7 @@
 #include "engine/io/data_folder.h"
 #include "engine/io/preference_store.h"
 #include "engine/io/resources.h"
+#include "game/authoring/authoring_view.h"
 #include "game/data/catalogue_check.h"
 #include "game/data/data_manager.h"
 #include "game/game_types.h"
@@ -109,6 +110,16 @@ int playDesktop(const app::HeadlessOptions& o, const engine::DesktopOptions& win
   if (o.dev) game::DevPanel::enableFor(world);
   app::tellWhenProgressIsNotKept(world);
   world.loadScene(o.scene);
+  if (o.authoredFile) {
+    // The play scene's layout loads at the end of the first frame; its game manager starts in the next.
+    world.step(1.0f / 60);
+    try {
+      game::AuthoringView::open(world, *o.authoredFile);
+    } catch (const std::exception& e) {
+      std::cerr << "mishap: maker: " << e.what() << '\n';
+      return app::kExitBadInput;
+    }
+  }
   // Closing the window ends the world, which saves the preferences.
   const int code = engine::runDesktop(world, window);
   if (code == app::kExitBadInput)
@@ -240,6 +251,15 @@ int main(int argc, char** argv) {
       "fail the checks of mishap validate. Exit codes: 0 every file saved, 1 one was refused, 2 one could "
       "not "
       "be read.");
+  CLI::App* maker = app.add_subcommand(
+      "maker",
+      "Open the play scene in authoring mode on an authored scene file (docs/levels.md): drag the objects, "
+      "turn the wheel over an event point for its radius, Ctrl+S writes the file; the panel exports, "
+      "overwrites and plays. The options above (--resources, --headless, --script, --screenshot...) follow "
+      "the file");
+  std::string authoredFile;
+  maker->add_option("FILE", authoredFile, "The authored scene file")->required()->check(CLI::ExistingFile);
+  maker->fallthrough();
 
   try {
     app.parse(argc, argv);
@@ -255,6 +275,10 @@ int main(int argc, char** argv) {
     }
     play.resources = resources;
     play.sceneGiven = sceneOption->count() > 0;
+    if (*maker) {
+      play.authoredFile = authoredFile;
+      play.scene = "PlayScene";
+    }
     for (const std::string& p : prefs)
       play.prefs.push_back(app::parsePrefSetting(p));
     if (!windowSize.empty())
@@ -262,6 +286,10 @@ int main(int argc, char** argv) {
     if (framesOption->count() > 0) window.maxFrames = play.frames;
     window.title = "mishap";
     window.icon = "Sprite/app_icon";
+    if (play.authoredFile && play.demo) {
+      std::cerr << "mishap: maker: --demo plays the catalogue, not an authored file\n";
+      return app::kExitBadInput;
+    }
     const bool automated = play.script || play.demo || play.trace;
     if (headless || automated) return app::runHeadless(play, std::cout, std::cerr);
     if (play.screenshot) window.screenshot = *play.screenshot;

@@ -164,6 +164,13 @@ class Parser {
                                            : PointerCommand::Action::Release;
       return PointerCommand{action, position(w, 1, fmt::format("{} X Y` or `{} world X Y", name, name))};
     }
+    if (name == "wheel") {
+      static constexpr std::string_view usage = "wheel STEPS X Y` or `wheel STEPS world X Y";
+      if (w.size() < 2) fail(fmt::format("expected `{}`", usage));
+      const auto steps = number(w[1]);
+      if (!steps) fail(fmt::format("\"{}\" is not a number of wheel notches (in `{}`)", w[1], usage));
+      return WheelCommand{*steps, position(w, 2, usage)};
+    }
     if (name == "touch") return touch(w);
     if (name == "key") return key(w);
     if (name == "tap") {
@@ -183,10 +190,10 @@ class Parser {
       if (line.rest.empty()) fail("expected `screenshot FILE`, the PNG file to write");
       return ScreenshotCommand{std::string(line.rest)};
     }
-    fail(
-        fmt::format("unknown command \"{}\" (the commands are press, move, release, touch, key, tap, wait, "
-                    "wait until, screenshot, state and expect)",
-                    name));
+    fail(fmt::format(
+        "unknown command \"{}\" (the commands are press, move, release, wheel, touch, key, tap, wait, "
+        "wait until, screenshot, state and expect)",
+        name));
   }
 
  private:

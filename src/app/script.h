@@ -45,6 +45,14 @@ struct PointerCommand {
   friend bool operator==(const PointerCommand&, const PointerCommand&) = default;
 };
 
+// Moves the mouse to the point and turns the wheel there by `steps` notches (positive: away from the user).
+struct WheelCommand {
+  float steps = 0;
+  ScriptPosition at;
+
+  friend bool operator==(const WheelCommand&, const WheelCommand&) = default;
+};
+
 struct TouchCommand {
   engine::TouchPhase phase = engine::TouchPhase::Began;
   int finger = 0;
@@ -100,8 +108,9 @@ struct WaitUntilCommand {
   friend bool operator==(const WaitUntilCommand&, const WaitUntilCommand&) = default;
 };
 
-using ScriptAction = std::variant<PointerCommand, TouchCommand, KeyCommand, TapCommand, WaitCommand,
-                                  ScreenshotCommand, StateCommand, ExpectCommand, WaitUntilCommand>;
+using ScriptAction =
+    std::variant<PointerCommand, WheelCommand, TouchCommand, KeyCommand, TapCommand, WaitCommand,
+                 ScreenshotCommand, StateCommand, ExpectCommand, WaitUntilCommand>;
 
 struct ScriptCommand {
   int line = 0;      // 1-based

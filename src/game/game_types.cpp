@@ -8,6 +8,7 @@
 #include "game/actors/lv5_light_anima.h"
 #include "game/actors/reaction_behaviours.h"
 #include "game/audio/audio_manager.h"
+#include "game/authoring/authoring_view.h"
 #include "game/authoring/level_scene_data.h"
 #include "game/authoring/maker.h"
 #include "game/authoring/set_event_point.h"
@@ -71,6 +72,7 @@ void registerGameTypes(engine::Registry& registry) {
   registry.add<LevelSceneData>("LevelSceneData");
   registry.add<SetEventPoint>("SetEventPoint");
   registry.add<Maker>("Maker");
+  registry.add<AuthoringView>("AuthoringView");
 }
 
 }  // namespace game

@@ -17,6 +17,7 @@ using app::ScriptError;
 using app::TapCommand;
 using app::TouchCommand;
 using app::WaitCommand;
+using app::WheelCommand;
 using engine::Key;
 using engine::TouchPhase;
 
@@ -43,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         Good{"  move\t10.5  -3 ", PointerCommand{PointerCommand::Action::Move, {false, {10.5f, -3}}}},
         Good{"release world 1.5 -2", PointerCommand{PointerCommand::Action::Release, {true, {1.5f, -2}}}},
         Good{"press 1e2 0  # a comment", PointerCommand{PointerCommand::Action::Press, {false, {100, 0}}}},
+        Good{"wheel 1 540 960", WheelCommand{1, {false, {540, 960}}}},
+        Good{"wheel -2.5 world 1.5 -2", WheelCommand{-2.5f, {true, {1.5f, -2}}}},
         Good{"touch begin 0 10 20", TouchCommand{TouchPhase::Began, 0, {false, {10, 20}}}},
         Good{"touch move 3 world 0 -2", TouchCommand{TouchPhase::Moved, 3, {true, {0, -2}}}},
         Good{"touch stationary 1 5 5", TouchCommand{TouchPhase::Stationary, 1, {false, {5, 5}}}},
@@ -89,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"release 1 nan", "\"nan\" is not a number"}, Bad{"press 1 inf", "\"inf\" is not a number"},
         Bad{"press 1e400 0", "\"1e400\" is not a number"}, Bad{"press 1,5 0", "\"1,5\" is not a number"},
         Bad{"press world 1", "expected `press X Y` or `press world X Y`"},
+        Bad{"wheel", "expected `wheel STEPS X Y`"}, Bad{"wheel up 1 2", "\"up\" is not a number of wheel"},
+        Bad{"wheel 1 2", "expected `wheel STEPS X Y`"},
         Bad{"touch", "expected `touch begin|move|stationary|end|cancel ID X Y`"},
         Bad{"touch hover 0 1 1", "unknown touch phase \"hover\""},
         Bad{"touch begin -1 1 1", "the finger id \"-1\" is not a whole number"},

@@ -1,6 +1,7 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -22,7 +23,13 @@ void Input::queueKey(Key key, bool down) {
   queue_.push_back({Event::Kind::Key, {}, static_cast<int>(key), down});
 }
 
+void Input::queueWheel(float steps) {
+  if (steps == 0 || !std::isfinite(steps)) return;
+  queue_.push_back({Event::Kind::Wheel, {}, 0, false, TouchPhase::Began, steps});
+}
+
 void Input::beginFrame() {
+  wheel_ = 0;
   mouseDown_.fill(false);
   mouseUp_.fill(false);
   keyDown_.fill(false);
@@ -57,6 +64,9 @@ bool Input::apply(const Event& e) {
       (e.down ? mouseDown_ : mouseUp_)[b] = true;
       return true;
     }
+    case Event::Kind::Wheel:
+      wheel_ += e.amount;  // turns between two frames add up, like moves
+      return true;
     case Event::Kind::Key: {
       const auto k = static_cast<std::size_t>(e.code);
       if (keyDown_[k] || keyUp_[k]) return false;

@@ -98,6 +98,9 @@ class Input {
   void queueMouseButton(int button, bool down);
   void queueTouch(int fingerId, TouchPhase phase, Vec2 position);
   void queueKey(Key key, bool down);
+  // The wheel turned by `steps` notches (positive: away from the user, "up"); fractions come from smooth
+  // wheels and touchpads.
+  void queueWheel(float steps);
 
   // Applies the queued events; called by the world at the start of a frame.
   void beginFrame();
@@ -118,6 +121,11 @@ class Input {
   bool key(Key k) const { return keyHeld_[index(k)]; }
   bool keyDown(Key k) const { return keyDown_[index(k)]; }
   bool keyUp(Key k) const { return keyUp_[index(k)]; }
+  // Either Control key held: the modifier of editor shortcuts (Ctrl+S).
+  bool controlHeld() const { return key(Key::LeftControl) || key(Key::RightControl); }
+
+  // The wheel's notches of this frame, all its turns added up; 0 when it did not turn.
+  float wheel() const { return wheel_; }
 
   // Whether the device is a handheld with a touch screen (on-screen controls appear there).
   bool handheld() const { return handheld_; }
@@ -127,11 +135,12 @@ class Input {
 
  private:
   struct Event {
-    enum class Kind { MouseMove, MouseButton, Touch, Key } kind;
+    enum class Kind { MouseMove, MouseButton, Touch, Key, Wheel } kind;
     Vec2 position;
     int code = 0;  // button, finger id or key
     bool down = false;
     TouchPhase phase = TouchPhase::Began;
+    float amount = 0;  // wheel notches
   };
   static bool valid(int button) { return button >= 0 && button < kMouseButtons; }
   static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
@@ -145,6 +154,7 @@ class Input {
   std::vector<int> touchedThisFrame_;  // finger ids whose phase was set by an event this frame
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
   std::array<bool, kKeys> keyHeld_{}, keyDown_{}, keyUp_{};
+  float wheel_ = 0;
   bool handheld_ = false;
   bool touchSupported_ = false;
 };

@@ -52,4 +52,15 @@ std::vector<Vec2> Spline::sample(bool closed, int curveSteps) const {
   return out;
 }
 
+Spline Spline::circle(Vec2 centre, float radius) {
+  // The tangent length that puts a quarter's midpoint on the circle.
+  constexpr float kQuarter = 0.5522847f;
+  const float t = kQuarter * radius;
+  const auto at = [&](Vec2 offset, Vec2 tangent) {
+    return SplinePoint{centre + offset, tangent * -1.0f, tangent, 1};
+  };
+  return Spline({at({radius, 0}, {0, t}), at({0, radius}, {-t, 0}), at({-radius, 0}, {0, -t}),
+                 at({0, -radius}, {t, 0})});
+}
+
 }  // namespace engine

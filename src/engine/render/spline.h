@@ -57,6 +57,11 @@ class Spline {
   // closed spline also runs from the last point back to the first, which is not repeated at the end.
   std::vector<Vec2> sample(bool closed, int curveSteps = kCurveSteps) const;
 
+  // A closed circle of `radius` round `centre`: four curved points whose tangents make each quarter a cubic
+  // Bézier that strays from the true circle by under 0.03 % of the radius. Drawn closed, with no fill, it
+  // outlines an area (the drop area of an event point in the level maker).
+  static Spline circle(Vec2 centre, float radius);
+
   friend bool operator==(const Spline&, const Spline&) = default;
 
  private:

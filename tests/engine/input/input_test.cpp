@@ -227,5 +227,33 @@ TEST(Input, TwoFingersAreTrackedApart) {
   EXPECT_TRUE(touchIs(input, 0, 2, TouchPhase::Stationary, {190, 20}));
 }
 
+TEST(Input, WheelTurnsOfAFrameAddUpAndLastThatFrame) {
+  Input input;
+  input.queueMouseMove({40, 50});
+  input.queueWheel(1);
+  input.queueWheel(0.5f);
+  EXPECT_EQ(input.wheel(), 0);  // nothing before the frame begins
+  input.beginFrame();
+  EXPECT_EQ(input.wheel(), 1.5f);
+  EXPECT_EQ(input.mousePosition(), (Vec2{40, 50}));
+  input.beginFrame();
+  EXPECT_EQ(input.wheel(), 0);
+  input.queueWheel(-2);
+  input.beginFrame();
+  EXPECT_EQ(input.wheel(), -2);
+}
+
+TEST(Input, ControlIsHeldWithEitherKey) {
+  Input input;
+  for (Key control : {Key::LeftControl, Key::RightControl}) {
+    input.queueKey(control, true);
+    input.beginFrame();
+    EXPECT_TRUE(input.controlHeld());
+    input.queueKey(control, false);
+    input.beginFrame();
+    EXPECT_FALSE(input.controlHeld());
+  }
+}
+
 }  // namespace
 }  // namespace engine

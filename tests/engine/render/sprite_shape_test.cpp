@@ -40,6 +40,19 @@ void expectPolyline(const std::vector<Vec2>& got, const std::vector<Vec2>& want)
   }
 }
 
+TEST(Spline, CircleStaysOnItsRadiusAllRound) {
+  const engine::Vec2 centre{1.5f, -2};
+  for (float radius : {0.4f, 1.8f, 25.0f}) {
+    const Spline circle = Spline::circle(centre, radius);
+    const std::vector<engine::Vec2> outline = circle.sample(true);
+    ASSERT_EQ(outline.size(), 4u * Spline::kCurveSteps);
+    for (const engine::Vec2 p : outline) {
+      const engine::Vec2 d = p - centre;
+      EXPECT_NEAR(std::sqrt(d.x * d.x + d.y * d.y), radius, radius * 3e-4f) << "radius " << radius;
+    }
+  }
+}
+
 TEST(Spline, SamplesStraightSegmentsAsTheirEndsAndCurvesAsBeziers) {
   struct Case {
     const char* name;

@@ -266,6 +266,10 @@ class Desktop {
         input.queueMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
         break;
       }
+      case SDL_MOUSEWHEEL:
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        input.queueWheel(wheelNotches(e.wheel.preciseY, e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED));
+        break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
@@ -338,6 +342,10 @@ Key keyFromSdlKeycode(std::int32_t k) {
     default:
       return Key::Unknown;
   }
+}
+
+float wheelNotches(float preciseY, bool flipped) {
+  return flipped ? -preciseY : preciseY;
 }
 
 int runDesktop(World& world, const DesktopOptions& options) {

@@ -34,4 +34,8 @@ int runDesktop(World& world, const DesktopOptions& options = {});
 // The engine's key for an SDL key code; Key::Unknown for a key the game does not use.
 Key keyFromSdlKeycode(std::int32_t keycode);
 
+// The wheel's notches as the game counts them, positive away from the user, from SDL's precise vertical
+// amount; a system set to "natural" scrolling reports it flipped, and is turned back.
+float wheelNotches(float preciseY, bool flipped);
+
 }  // namespace engine

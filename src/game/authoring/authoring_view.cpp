@@ -1,0 +1,331 @@
+#include "game/authoring/authoring_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/prototype.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/type_builder.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/io/data_error.h"
+#include "engine/render/camera.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/sprite_shape.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widget.h"
+#include "game/authoring/authored_scene.h"
+#include "game/authoring/level_scene_data.h"
+#include "game/authoring/maker.h"
+#include "game/authoring/set_event_point.h"
+#include "game/flow/game_manager.h"
+
+namespace game {
+
+namespace {
+
+constexpr engine::Color kAreaEdge = {0.95f, 0.42f, 0.05f, 1};
+constexpr engine::Color kAreaFill = {1, 0.6f, 0.1f, 0.12f};
+constexpr int kGizmoLayer = 100;     // above every scene sprite
+constexpr float kGrabRadius = 0.3f;  // an event point of a smaller area can still be taken by its centre
+
+float snap(float v) {
+  const float s = std::round(v / AuthoringView::kGrid) * AuthoringView::kGrid;
+  return s == 0 ? 0.0f : s;  // no "-0" in the file
+}
+
+engine::Vec2 planar(engine::Vec3 v) {
+  return {v.x, v.y};
+}
+
+float planarDistance(engine::Vec3 a, engine::Vec3 b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+engine::Text* textAt(engine::SceneObject& under, std::string_view path) {
+  engine::SceneObject* object = under.find(path);
+  return object ? object->getComponent<engine::Text>() : nullptr;
+}
+
+}  // namespace
+
+AuthoringView& AuthoringView::open(engine::World& world, const std::filesystem::path& file) {
+  GameManager* manager = GameManager::instance.get();
+  engine::SceneObject* canvas = world.find("Canvas");
+  if (!manager || !canvas)
+    throw std::runtime_error("the maker needs the play scene, with its game manager and canvas");
+  manager->isMakeScene = true;
+  engine::SceneObject& ui = world.instantiate(kPanelTemplate, canvas);
+  AuthoringView* view = ui.getComponent<AuthoringView>();
+  engine::SceneObject* panel = ui.findChild("Panel");
+  if (!view || !panel || !panel->getComponent<Maker>())
+    throw engine::DataError(kPanelTemplate, "",
+                            "the maker's panel needs an AuthoringView and a Panel with the Maker");
+  view->file_ = file;
+  view->maker_ = panel->getComponent<Maker>();
+  try {
+    view->load(false);
+  } catch (...) {
+    ui.destroy();
+    throw;
+  }
+  view->watch_.emplace(file);
+  // Authoring shows the scene alone: no start panel, no play HUD, until the Maker plays it.
+  if (engine::SceneObject* prepare = world.find("Canvas/Prepare")) prepare->setActive(false);
+  manager->PlayUIActive(false);
+  view->fileLine_ = fmt::format("{}: read", file.filename().string());
+  view->showStatus();
+  return *view;
+}
+
+void AuthoringView::load(bool again) {
+  engine::World& w = world();
+  const std::shared_ptr<const engine::Prototype> scene = ReadAuthoredScene(w, file_);
+  std::ifstream in(file_, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const nlohmann::json json =
+      nlohmann::json::parse(text);  // the file just read, for where objects are written
+
+  if (level_) {
+    level_->object().setActive(false);
+    level_->object().destroy();
+  }
+  if (gizmos_) gizmos_->destroy();
+  if (engine::SceneObject* labels = object().findChild("Labels"))
+    for (std::size_t i = 0; i < labels->childCount(); ++i)
+      labels->child(i).destroy();
+  authored_.clear();
+  dragged_ = nullptr;
+
+  LevelSceneData& level = PlaceAuthoredScene(w, *scene);
+  level_ = &level;
+  maker_->level = &level;
+
+  // Each movable object and where the file writes it: the root's children in the file are the groups, the
+  // group's last children in the world are the file's (a group made from a template has its own first).
+  const nlohmann::json& groups = json.at("objects").at(0).value("children", nlohmann::json::array());
+  for (const char* name :
+       {LevelSceneData::kControlItems, LevelSceneData::kEventPoints, LevelSceneData::kSceneItems}) {
+    engine::SceneObject* group = level.object().findChild(name);
+    std::size_t index = 0;
+    while (index < groups.size() && groups[index].value("name", "") != name)
+      ++index;
+    if (!group || index == groups.size()) continue;
+    const std::size_t written = groups[index].value("children", nlohmann::json::array()).size();
+    const std::size_t first = group->childCount() >= written ? group->childCount() - written : 0;
+    for (std::size_t k = first; k < group->childCount(); ++k) {
+      engine::SceneObject& child = group->child(k);
+      Authored a{&child, {index, k - first}, planar(child.localPosition()), nullptr, 0};
+      if (SetEventPoint* point = child.getComponent<SetEventPoint>()) {
+        a.point = point;
+        a.savedRadius = point->raidusX;
+      }
+      authored_.push_back(std::move(a));
+    }
+  }
+
+  // The drop areas, drawn over the scene, and their indices on the canvas.
+  engine::SceneObject& gizmos = w.createObject("MakerAreas");
+  gizmos_ = &gizmos;
+  engine::SceneObject* labels = object().findChild("Labels");
+  int index = 0;
+  for (const Authored& a : authored_) {
+    if (!a.point) continue;
+    engine::SceneObject& area = w.createObject(fmt::format("Area{}", index), &gizmos);
+    auto& shape = area.addComponent<engine::SpriteShape>();
+    shape.closed = true;
+    shape.fillColor = kAreaFill;
+    shape.edgeColor = kAreaEdge;
+    shape.edgeWidth = 0.07f;
+    shape.sortingLayer = kGizmoLayer;
+    if (labels) {
+      engine::SceneObject& label = w.createObject(std::to_string(index), labels);
+      auto& widget = label.addComponent<engine::Widget>();
+      widget.size = {140, 56};
+      widget.raycastTarget = false;
+      auto& caption = label.addComponent<engine::Text>();
+      caption.text = std::to_string(index);
+      caption.fontSize = 46;
+      caption.color = kAreaEdge;
+    }
+    ++index;
+  }
+  placeCircles();
+  if (again) world().log().info("maker: read {} again", file_.string());
+}
+
+bool AuthoringView::authoring() const {
+  return maker_ && maker_->object().activeInHierarchy();
+}
+
+bool AuthoringView::edited() const {
+  for (const Authored& a : authored_) {
+    if (!a.object) continue;
+    if (!(planar(a.object->localPosition()) == a.saved)) return true;
+    if (a.point && a.point->raidusX != a.savedRadius) return true;
+  }
+  return false;
+}
+
+void AuthoringView::placeCircles() {
+  const bool shown = authoring();
+  if (gizmos_) gizmos_->setActive(shown);
+  engine::SceneObject* labels = object().findChild("Labels");
+  if (labels) labels->setActive(shown);
+  if (!shown || !gizmos_) return;
+  const engine::Camera* camera = engine::Camera::main(world());
+  engine::SceneObject* canvasObject = object().parent();
+  const engine::Canvas* canvas = canvasObject ? canvasObject->getComponent<engine::Canvas>() : nullptr;
+  std::size_t index = 0;
+  for (const Authored& a : authored_) {
+    if (!a.point || !a.object || index >= gizmos_->childCount()) continue;
+    const engine::Vec3 centre = a.object->position();
+    engine::SceneObject& area = gizmos_->child(index);
+    area.setPosition({centre.x, centre.y, 0});
+    area.getComponent<engine::SpriteShape>()->spline = engine::Spline::circle({0, 0}, a.point->raidusX);
+    if (labels && camera && canvas && index < labels->childCount()) {
+      // The index sits just above the circle.
+      const engine::Vec2 screen = camera->worldToScreen({centre.x, centre.y + a.point->raidusX, 0});
+      const engine::Vec2 at = canvas->toCanvasSpace(screen);
+      labels->child(index).setLocalPosition({at.x, at.y + 30, 0});
+    }
+    ++index;
+  }
+}
+
+AuthoringView::Authored* AuthoringView::pointAt(engine::Vec3 at) {
+  Authored* best = nullptr;
+  for (Authored& a : authored_) {
+    if (!a.point || !a.object) continue;
+    const float d = planarDistance(a.object->position(), at);
+    if (d < std::max(a.point->raidusX, kGrabRadius) &&
+        (!best || d < planarDistance(best->object->position(), at)))
+      best = &a;
+  }
+  return best;
+}
+
+AuthoringView::Authored* AuthoringView::objectAt(engine::Vec3 at) {
+  // The sprite on top decides, when it belongs to an authored object; else the nearest event point's area.
+  if (const engine::SpriteRenderer* sprite = engine::spriteAt(world(), at))
+    for (const engine::SceneObject* o = &sprite->object(); o; o = o->parent())
+      for (Authored& a : authored_)
+        if (a.object.get() == o) return &a;
+  return pointAt(at);
+}
+
+void AuthoringView::drag() {
+  const engine::Input& input = world().input();
+  const engine::Camera* camera = engine::Camera::main(world());
+  if (!camera) return;
+  const engine::Vec2 screen = input.mousePosition();
+  engine::Vec3 at = camera->screenToWorld(screen);
+  at.z = 0;
+  if (input.mouseButtonDown(0) && !engine::isPointerOverWidget(world(), screen)) {
+    dragged_ = objectAt(at);
+    if (dragged_) grabOffset_ = dragged_->object->position() - at;
+  }
+  if (dragged_ && dragged_->object && (input.mouseButton(0) || input.mouseButtonUp(0))) {
+    engine::SceneObject& o = *dragged_->object;
+    const engine::Vec3 target = at + grabOffset_;
+    engine::Vec3 local = o.parent() ? o.parent()->inverseTransformPoint({target.x, target.y, o.position().z})
+                                    : engine::Vec3{target.x, target.y, o.position().z};
+    local.x = snap(local.x);
+    local.y = snap(local.y);
+    local.z = o.localPosition().z;
+    o.setLocalPosition(local);
+  }
+  if (input.mouseButtonUp(0)) dragged_ = nullptr;
+
+  if (const float notches = input.wheel(); notches != 0)
+    if (Authored* point = pointAt(at))
+      point->point->raidusX = std::max(kMinRadius, snap(point->point->raidusX + notches * kWheelStep));
+}
+
+bool AuthoringView::save() {
+  const std::string name = file_.filename().string();
+  try {
+    AuthoredFile file(file_);
+    for (const Authored& a : authored_) {
+      if (!a.object) continue;
+      const engine::Vec2 now = planar(a.object->localPosition());
+      if (!(now == a.saved)) file.setPosition(a.path, now);
+      if (a.point && a.point->raidusX != a.savedRadius)
+        file.setComponentNumber(a.path, "SetEventPoint", "raidusX", a.point->raidusX);
+    }
+    file.save();
+  } catch (const std::exception& e) {
+    fileLine_ = fmt::format("{}: not saved: {}", name, e.what());
+    world().log().error("maker: {}", fileLine_);
+    return false;
+  }
+  for (Authored& a : authored_) {
+    if (!a.object) continue;
+    a.saved = planar(a.object->localPosition());
+    if (a.point) a.savedRadius = a.point->raidusX;
+  }
+  if (watch_) watch_->rebase();
+  fileLine_ = fmt::format("{}: saved", name);
+  world().log().info("maker: saved {}", file_.string());
+  return true;
+}
+
+void AuthoringView::watchFile() {
+  if (!watch_) return;
+  if (world().clock().frameCount() % kWatchEveryFrames == 0 && watch_->changed()) reloadPending_ = true;
+  if (!reloadPending_ || !authoring() || dragged_) return;  // while playing, the change waits for back
+  reloadPending_ = false;
+  const std::string name = file_.filename().string();
+  const bool hadEdits = edited();
+  try {
+    load(true);
+    fileLine_ =
+        fmt::format("{}: changed on disk, read again{}", name, hadEdits ? " (unsaved moves dropped)" : "");
+  } catch (const std::exception& e) {
+    fileLine_ = fmt::format("{}: changed on disk and cannot be read; showing the scene read before: {}", name,
+                            e.what());
+    world().log().error("maker: {}", fileLine_);
+  }
+}
+
+std::string AuthoringView::statusLine() const {
+  if (!maker_) return {};
+  const std::string& data = maker_->dataStr;
+  const std::string& last = maker_->lastLine;
+  if (data.empty() && last.empty()) return "ready";
+  if (data.empty() || data == last) return last;
+  if (last.empty()) return data;
+  return data + "  |  " + last;
+}
+
+void AuthoringView::showStatus() {
+  if (engine::Text* status = textAt(object(), "Panel/Status")) status->text = statusLine();
+  if (engine::Text* line = textAt(object(), "Panel/File"))
+    line->text = fileLine_ + (edited() ? "  -  edited, Ctrl+S saves" : "");
+  if (engine::SceneObject* back = object().findChild("Back")) back->setActive(!authoring());
+}
+
+void AuthoringView::update() {
+  const engine::Input& input = world().input();
+  if (authoring()) {
+    drag();
+    if (input.keyDown(engine::Key::S) && input.controlHeld()) save();
+  } else {
+    dragged_ = nullptr;
+  }
+  watchFile();
+  placeCircles();
+  showStatus();
+}
+
+void AuthoringView::describe(engine::TypeBuilder<AuthoringView>&) {}
+
+}  // namespace game

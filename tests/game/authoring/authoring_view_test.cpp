@@ -1,0 +1,135 @@
+#include "game/authoring/authoring_view.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "engine/backend/headless/headless_runner.h"
+#include "engine/core/scene_object.h"
+#include "engine/io/data_error.h"
+#include "engine/render/sprite_shape.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/authoring/set_event_point.h"
+#include "game/game_types.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The maker on a copy of the shipped first scene in a folder of its own (the maker writes it).
+class AuthoringViewTest : public ::testing::Test {
+ protected:
+  AuthoringViewTest() {
+    dir =
+        fs::temp_directory_path() /
+        ("mishap-authoring-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    file = dir / "Scene1.json";
+    fs::copy_file(fs::path(MISHAP_RESOURCES) / "AuthoredScenes" / "Scene1.json", file);
+    engine::WorldOptions o;
+    o.logToStderr = false;
+    o.resourcesRoot = MISHAP_RESOURCES;
+    runner = std::make_unique<engine::HeadlessRunner>(o);
+    registerGameTypes(world().registry());
+    world().loadScene("PlayScene");
+    runner->step();
+  }
+  ~AuthoringViewTest() override { fs::remove_all(dir); }
+
+  engine::World& world() { return runner->world(); }
+  // By name among the roots, active or not.
+  engine::SceneObject& root(std::string_view name) {
+    for (const auto& r : world().roots())
+      if (r->name() == name && !r->destroying()) return *r;
+    throw std::runtime_error("no root " + std::string(name));
+  }
+  engine::SceneObject& back() { return *world().find("Canvas/MakerUI")->findChild("Back"); }
+  SetEventPoint& point(std::size_t i) {
+    return *world().find("Scene1/EventPoints")->child(i).getComponent<SetEventPoint>();
+  }
+  // Another program's save, a few seconds later than the last one.
+  void writeFromOutside(const std::string& text) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(++outsideSaves * 2));
+  }
+
+  fs::path dir, file;
+  std::unique_ptr<engine::HeadlessRunner> runner;
+  int outsideSaves = 0;
+};
+
+TEST_F(AuthoringViewTest, AFileChangedOnDiskIsReadAgainWithItsCircles) {
+  AuthoringView& view = AuthoringView::open(world(), file);
+  runner->step(2);
+  EXPECT_FLOAT_EQ(point(0).raidusX, 1.8f);
+  const std::string text = readText(file);
+  std::string bigger = text;
+  bigger.replace(bigger.find("\"raidusX\": 1.8"), 14, "\"raidusX\": 2.5");
+  writeFromOutside(bigger);
+  runner->step(AuthoringView::kWatchEveryFrames + 1);
+  EXPECT_FLOAT_EQ(point(0).raidusX, 2.5f);
+  EXPECT_EQ(view.fileLine(), "Scene1.json: changed on disk, read again");
+  // One authored scene and one set of areas, drawn at the new radius.
+  EXPECT_EQ(world().find("MakerAreas")->childCount(), 2u);
+  const auto outline =
+      world().find("MakerAreas/Area0")->getComponent<engine::SpriteShape>()->spline.sample(true);
+  EXPECT_NEAR(outline.front().x, 2.5f, 1e-4f);
+
+  // A file that no longer reads leaves the scene read before, and says why.
+  writeFromOutside("{\"objects\": [");
+  runner->step(AuthoringView::kWatchEveryFrames + 1);
+  EXPECT_FLOAT_EQ(point(0).raidusX, 2.5f);
+  EXPECT_NE(view.fileLine().find("cannot be read"), std::string::npos) << view.fileLine();
+}
+
+TEST_F(AuthoringViewTest, TheStatusLineShowsTheMakersWordAndItsLastLine) {
+  AuthoringView& view = AuthoringView::open(world(), file);
+  runner->step(2);
+  EXPECT_EQ(view.statusLine(), "ready");
+  // The shipped catalogue holds scene 1 already: a plain export is refused.
+  world().find("Canvas/MakerUI/Panel/Export")->getComponent<engine::Button>()->click();
+  EXPECT_EQ(view.statusLine(), "已存在数据无法保存！");
+  runner->step();
+  EXPECT_EQ(world().find("Canvas/MakerUI/Panel/Status")->getComponent<engine::Text>()->text,
+            "已存在数据无法保存！");
+  // Play hides the panel and shows the way back; back brings the panel again.
+  world().find("Canvas/MakerUI/Panel/Play")->getComponent<engine::Button>()->click();
+  runner->step();
+  EXPECT_TRUE(back().activeSelf());
+  EXPECT_FALSE(root("MakerAreas").activeSelf()) << "no circles over the played scene";
+  back().getComponent<engine::Button>()->click();
+  runner->step();
+  EXPECT_FALSE(back().activeSelf());
+  EXPECT_TRUE(root("MakerAreas").activeSelf());
+}
+
+TEST_F(AuthoringViewTest, AnUnreadableFileIsRefusedNamingIt) {
+  writeFromOutside("{\"objects\": [{\"name\": \"Scene1\", \"position\": \"here\"}]}");
+  try {
+    AuthoringView::open(world(), file);
+    ADD_FAILURE() << "opened";
+  } catch (const engine::DataError& e) {
+    EXPECT_NE(std::string(e.what()).find("Scene1.json"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("position"), std::string::npos) << e.what();
+  }
+  runner->step();
+  EXPECT_EQ(world().find("Canvas/MakerUI"), nullptr) << "no panel is left over a scene that is not there";
+}
+
+}  // namespace
+}  // namespace game
