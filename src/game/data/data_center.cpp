@@ -1,19 +1,13 @@
 #include "game/data/data_center.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <optional>
-#include <system_error>
-#include <unistd.h>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
+#include "engine/io/atomic_file.h"
 #include "engine/io/data_error.h"
 #include "engine/io/log.h"
 #include "engine/io/preference_store.h"
@@ -35,41 +29,6 @@ constexpr const char* kLevelCatalogue = "game_data";
 // A count the player owns: computed in 64 bits, it stops at 0 and at the int limit rather than wrap.
 int saturate(std::int64_t v) {
   return static_cast<int>(std::clamp<std::int64_t>(v, 0, std::numeric_limits<int>::max()));
-}
-
-[[noreturn]] void failWrite(const std::string& what, const fs::path& file, int error) {
-  throw fs::filesystem_error(what, file, std::error_code(error, std::generic_category()));
-}
-
-// Writes all of text to a new file and makes it durable before anyone renames it into place.
-void writeDurably(const fs::path& file, const std::string& text) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) failWrite("cannot create", file, errno);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      failWrite("cannot write", file, error);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    const int error = errno;
-    ::close(fd);
-    failWrite("cannot flush", file, error);
-  }
-  if (::close(fd) != 0) failWrite("cannot close", file, errno);
-}
-
-// So the rename itself survives a power cut. Best effort: some file systems refuse to sync a folder.
-void syncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace
@@ -203,18 +162,12 @@ void DataCenter::SaveGameLevelData() {
   const fs::path file = gameLevelDataFile();
   const std::string text = writeRecord(*gld, JsonWriter::Style::Indented, gldSchema_);
 
-  fs::path temporary = file;
-  temporary += fmt::format(".tmp-{}", ::getpid());
   try {
-    writeDurably(temporary, text);
-    fs::rename(temporary, file);
+    engine::replaceFileAtomically(file, text);
   } catch (const fs::filesystem_error& e) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
     log_.error("{}", e.what());  // the step that failed, with the temporary file
     throw fs::filesystem_error("cannot save the scene catalogue", file, e.code());
   }
-  syncFolder(file.parent_path());
 
   // The loader tries ".txt" before ".json"; a .txt catalogue would hide what was just written.
   if (const auto read = resources_.find(kSceneCatalogue, {".txt", ".json"}); read && *read != file)
