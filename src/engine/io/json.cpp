@@ -74,8 +74,17 @@ TextPosition positionOf(std::string_view text, std::size_t byteOffset) {
 }
 
 nlohmann::json parseJson(std::string_view text, const std::string& file) {
+  // Called as each object or list begins, with the number of those it lies in.
+  const nlohmann::json::parser_callback_t limitDepth = [&file](int depth, nlohmann::json::parse_event_t event,
+                                                               nlohmann::json&) {
+    using Event = nlohmann::json::parse_event_t;
+    if ((event == Event::object_start || event == Event::array_start) && depth >= kMaxJsonDepth)
+      throw DataError(file, "",
+                      fmt::format("objects and lists nest deeper than {} levels; refused", kMaxJsonDepth));
+    return true;
+  };
   try {
-    return nlohmann::json::parse(text.begin(), text.end());
+    return nlohmann::json::parse(text.begin(), text.end(), limitDepth);
   } catch (const nlohmann::json::out_of_range& e) {
     // A number too large for a double ("1e400"): find where the parser stopped with a second, failing pass.
     ErrorLocator locator;

@@ -7,7 +7,14 @@
 
 namespace engine {
 
-// Parses JSON text; a syntax error becomes a DataError naming the file, the line and the column.
+// How deep objects and lists may nest in a file the game reads. The deepest real file nests about ten
+// levels; past the limit the text is refused as soon as the parse reaches it, so a file of brackets costs
+// neither the time nor the memory of building its tree (nor the stack of the readers that walk it).
+inline constexpr int kMaxJsonDepth = 64;
+
+// Parses JSON text; a syntax error, a number too large for a double and nesting deeper than kMaxJsonDepth
+// become a DataError naming the file (and the line and the column where the parse stopped, for the first
+// two).
 nlohmann::json parseJson(std::string_view text, const std::string& file);
 
 // The text of a JSON value for an error message, shortened when long.

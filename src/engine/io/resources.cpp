@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -13,9 +12,20 @@ namespace fs = std::filesystem;
 std::string ResourceFile::readText() const {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw ResourceError(path, "", fmt::format("cannot read {}", file.string()));
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  // The size of the file opened (not of the name, which may be swapped meanwhile), read by seeking to its
+  // end.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0) throw ResourceError(path, "", fmt::format("cannot read {}", file.string()));
+  if (static_cast<std::uintmax_t>(size) > kMaxResourceBytes)
+    throw ResourceError(path, "",
+                        fmt::format("{} is {} bytes; a resource may be at most {} bytes (16 MiB); refused",
+                                    file.string(), size, kMaxResourceBytes));
+  in.seekg(0, std::ios::beg);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.read(text.data(), size);
+  if (in.gcount() != size) throw ResourceError(path, "", fmt::format("cannot read {}", file.string()));
+  return text;
 }
 
 Resources::Resources(fs::path root) : root_(std::move(root)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,12 +23,17 @@ class ResourceError : public DataError {
   using DataError::DataError;
 };
 
+// The largest resource file the game reads, 16 MiB: the largest real one is a few tens of kilobytes, and a
+// larger file is refused before it is read.
+inline constexpr std::uintmax_t kMaxResourceBytes = 16 * 1024 * 1024;
+
 // What a loader is handed: the resource path it was asked for and the file found for it.
 struct ResourceFile {
   std::string path;            // as asked, without extension: "ItemPrefabs/Car"
   std::filesystem::path file;  // the file on disk, inside the root
   class Resources& resources;  // for loaders that load further resources
 
+  // The whole file. Throws ResourceError when it cannot be read or is larger than kMaxResourceBytes.
   std::string readText() const;
 };
 

@@ -55,6 +55,47 @@ TEST(ParseJson, SyntaxErrorNamesFileLineAndColumn) {
   }
 }
 
+// Objects and lists nested kMaxJsonDepth deep are read; one more level is refused naming the file, however
+// the nesting is made and however deep it goes on.
+TEST(ParseJson, NestingDeeperThanTheLimitIsRefused) {
+  const auto nested = [](int depth, const std::string& open, const std::string& close) {
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+      text += open;
+    if (open.back() == ':') text += "1";
+    for (int i = 0; i < depth; ++i)
+      text += close;
+    return text;
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"lists at the limit", nested(kMaxJsonDepth, "[", "]"), false},
+      {"objects at the limit", nested(kMaxJsonDepth - 1, "{\"a\":", "}").insert(0, "[") + "]", false},
+      {"lists one past the limit", nested(kMaxJsonDepth + 1, "[", "]"), true},
+      {"objects and lists one past the limit", nested((kMaxJsonDepth + 1) / 2 + 1, "[{\"a\":", "}]"), true},
+      {"a thousand levels inside a member", "{\"levels\": " + nested(1003, "[", "]") + "}", true},
+      {"an unclosed deep text", nested(100000, "[", ""), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.refused) {
+      EXPECT_NO_THROW(parseJson(c.text, "game_data"));
+      continue;
+    }
+    try {
+      parseJson(c.text, "game_data");
+      ADD_FAILURE() << "expected a DataError";
+    } catch (const DataError& e) {
+      EXPECT_EQ(e.file(), "game_data");
+      EXPECT_NE(std::string(e.what()).find("nest deeper than 64 levels"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(PositionOf, CountsLinesAndUtf8Characters) {
   struct Case {
     std::string text;

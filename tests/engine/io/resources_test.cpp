@@ -54,6 +54,28 @@ class ResourcesTest : public ::testing::Test {
   int levelLoads_ = 0;
 };
 
+// A file of the largest size is read; one byte more is refused before it is read, with the resource and the
+// file named. (Sparse files: nothing of them is written to the disk.)
+TEST_F(ResourcesTest, FileLargerThanTheLimitIsRefused) {
+  Resources resources(root_);
+  write(root_ / "largest.json", "");
+  fs::resize_file(root_ / "largest.json", kMaxResourceBytes);
+  EXPECT_EQ(resources.load<TextAsset>("largest")->text.size(), kMaxResourceBytes);
+
+  write(root_ / "Levels/huge.json", "");
+  fs::resize_file(root_ / "Levels/huge.json", kMaxResourceBytes + 1);
+  try {
+    resources.load<TextAsset>("Levels/huge");
+    ADD_FAILURE() << "expected a ResourceError";
+  } catch (const ResourceError& e) {
+    EXPECT_EQ(e.file(), "Levels/huge");
+    const std::string what = e.what();
+    EXPECT_NE(what.find((root_ / "Levels/huge.json").string() + " is 16777217 bytes"), std::string::npos)
+        << what;
+    EXPECT_NE(what.find("at most 16777216 bytes (16 MiB)"), std::string::npos) << what;
+  }
+}
+
 TEST_F(ResourcesTest, TextIsFoundWithoutExtensionTxtBeforeJson) {
   write(root_ / "both.txt", "from txt");
   write(root_ / "both.json", "from json");
