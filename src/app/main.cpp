@@ -26,6 +26,7 @@
 #include "game/game_types.h"
 #include "game/hud/dev_panel.h"
 #include "game/puzzle/scene_assets_check.h"
+#include "game/scene_needs.h"
 
 #ifndef MISHAP_DEFAULT_RESOURCES
 #define MISHAP_DEFAULT_RESOURCES "resources"
@@ -52,12 +53,15 @@ int validate(const std::string& resources) {
   } catch (const std::exception&) {
     // Already reported by the catalogue check.
   }
+  // After the catalogues' templates, so that theirs are among the files whose components are checked.
+  for (auto& p : game::CheckScenes(runner.world()))
+    problems.push_back(std::move(p));
   for (const auto& w : warnings)
     std::cout << "warning: " << w << '\n';
   for (const auto& p : problems)
     std::cout << p << '\n';
   if (problems.empty()) {
-    std::cout << "the catalogues under " << resources << " are consistent\n";
+    std::cout << "the catalogues, scenes and templates under " << resources << " are consistent\n";
     return 0;
   }
   std::cout << problems.size() << (problems.size() == 1 ? " problem" : " problems") << " found\n";
@@ -202,8 +206,9 @@ int main(int argc, char** argv) {
       "Exit codes: 0 ok, 1 the game failed or the demo lost a level, 2 a bad option or script, 3 the script "
       "ran to its end but an expect (or a wait until) failed.");
 
-  CLI::App* check = app.add_subcommand(
-      "validate", "Check the level and scene catalogues; prints each problem with its file and member path");
+  CLI::App* check = app.add_subcommand("validate",
+                                       "Check the catalogues, the scene layouts and the templates they name; "
+                                       "prints each problem with its file and member path");
   check->add_option("--resources", resources, "Folder of the game's resources")
       ->check(CLI::ExistingDirectory);
 
