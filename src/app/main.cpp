@@ -15,18 +15,15 @@
 #include "app/headless_run.h"
 #include "app/progress_notice.h"
 #include "app/start_settings.h"
+#include "app/validate.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/backend/sdl/desktop.h"
 #include "engine/engine_types.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/preference_store.h"
 #include "engine/io/resources.h"
-#include "game/data/catalogue_check.h"
-#include "game/data/data_manager.h"
 #include "game/game_types.h"
 #include "game/hud/dev_panel.h"
-#include "game/puzzle/scene_assets_check.h"
-#include "game/scene_needs.h"
 
 #ifndef MISHAP_DEFAULT_RESOURCES
 #define MISHAP_DEFAULT_RESOURCES "resources"
@@ -34,28 +31,10 @@
 
 namespace {
 
-// Reads both catalogues and prints every broken expectation, one a line, then checks that every template,
-// clip and picture the scenes name can be made; non-zero when there is any problem. Warnings (what plays but
-// looks wrong) are printed too, and leave the exit code alone.
+// Prints every warning and problem of the resources, one a line; non-zero when there is any problem.
 int validate(const std::string& resources) {
-  engine::WorldOptions options;
-  options.resourcesRoot = resources;
-  options.logToStderr = false;
-  engine::HeadlessRunner runner(std::move(options));
-  game::registerGameTypes(runner.world().registry());
-  auto problems = game::CheckCatalogues(runner.world().resources());
   std::vector<std::string> warnings;
-  try {
-    if (const auto gld = game::DataManager::GetInstance().ReadObject<game::GameLevelData>(
-            runner.world().resources(), "game_level_data"))
-      for (auto& p : game::CheckSceneAssets(runner.world(), *gld, &warnings))
-        problems.push_back(std::move(p));
-  } catch (const std::exception&) {
-    // Already reported by the catalogue check.
-  }
-  // After the catalogues' templates, so that theirs are among the files whose components are checked.
-  for (auto& p : game::CheckScenes(runner.world()))
-    problems.push_back(std::move(p));
+  const std::vector<std::string> problems = app::validateResources(resources, &warnings);
   for (const auto& w : warnings)
     std::cout << "warning: " << w << '\n';
   for (const auto& p : problems)

@@ -27,7 +27,7 @@ const std::vector<SceneNeeds>& sceneNeeds() {
          "isMain",
          "false",
          "no main camera: nothing is drawn and no pointer reaches the scene"},
-        {"Canvas", kCanvas, {}, {}, "the reward coins have nothing to fly over"}}},
+        {{}, kCanvas, {}, {}, "the reward coins have nothing to fly over"}}},
       {Scenes::SHOP_SCENE,
        {{"Camera",
          {},
@@ -62,13 +62,14 @@ bool carries(const Node& node, const engine::ComponentType& wanted) {
 }
 
 // Whether the layout holds the component where the need asks, as the game would find it.
-bool met(const engine::Prototype& layout, const SceneNeed& need, const engine::ComponentType& wanted) {
+bool met(const engine::Prototype& layout, const SceneNeed& need, const engine::ComponentType* wanted) {
   for (std::size_t n = 0; n < layout.nodes().size(); ++n) {
     const Node& node = layout.nodes()[n];
     if (!need.object.empty() && node.name != need.object) continue;
     if (!activeInFile(layout, n)) continue;
+    if (!wanted) return true;  // the object is all that is looked up
     for (const Spec& spec : node.components) {
-      if (!spec.type->derivesFrom(wanted) || !spec.enabled) continue;
+      if (!spec.type->derivesFrom(*wanted) || !spec.enabled) continue;
       if (!need.field.empty())
         if (const auto v = spec.given.find(need.field); v != spec.given.end() && v->second == need.forbidden)
           continue;
@@ -127,8 +128,14 @@ class Checker {
 
   void layoutNeeds(const engine::Prototype& layout, const SceneNeeds& scene) {
     for (const SceneNeed& need : scene.needs) {
-      const engine::ComponentType* wanted = world_.registry().find(need.component);
-      if (!wanted || met(layout, need, *wanted)) continue;
+      const engine::ComponentType* wanted =
+          need.component.empty() ? nullptr : world_.registry().find(need.component);
+      if (!need.component.empty() && !wanted) continue;
+      if (met(layout, need, wanted)) continue;
+      if (!wanted) {
+        report(fmt::format("{}: objects: no active object \"{}\"; {}", layout.file(), need.object, need.why));
+        continue;
+      }
       std::string where =
           need.object.empty() ? std::string() : fmt::format(" on an object \"{}\"", need.object);
       std::string unless =

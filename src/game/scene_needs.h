@@ -14,7 +14,8 @@ namespace game {
 // component asks of its own fields and object (`required()` fields and `needs` in its describe): the one
 // table that those look-ups take their names from and that `mishap validate` checks every layout against.
 struct SceneNeed {
-  std::string_view component;  // an active, enabled component of this type (or one derived from it)
+  std::string_view component;  // an active, enabled component of this type (or one derived from it);
+                               // empty: the object alone
   std::string_view object;     // on the active object of this name (empty: anywhere in the scene)
   std::string_view field;      // a field of it that, when the layout sets it...
   std::string_view forbidden;  // ...to this JSON value, makes it not count
