@@ -45,6 +45,13 @@ const std::vector<TemplateFieldNeed>& templateFieldNeeds() {
   return table;
 }
 
+const std::vector<ButtonNeed>& buttonNeeds() {
+  static const std::vector<ButtonNeed> table = {
+      {"ResultUI", "nextlevelbtn", "NextLevel"},
+  };
+  return table;
+}
+
 namespace {
 
 using Node = engine::Prototype::Node;
@@ -115,6 +122,7 @@ class Checker {
         for (std::string& p : engine::checkNeeds(*prototype, world_.registry()))
           report(std::move(p));
         templateFields(*prototype);
+        buttons(*prototype);
       }
     }
   }
@@ -143,6 +151,56 @@ class Checker {
       report(fmt::format("{}: objects: no active, enabled {}{}{}; {}", layout.file(), need.component, where,
                          unless, need.why));
     }
+  }
+
+  // The node a field's object path names, as the file's reader resolves it; -1 when none.
+  static int resolve(const engine::Prototype& p, std::size_t owner, const std::string& path) {
+    int node = -1;
+    std::size_t at = 0;
+    if (path == "." || path.starts_with("./")) {
+      node = static_cast<int>(owner);
+      at = path == "." ? path.size() : 2;
+    }
+    while (at < path.size()) {
+      const std::size_t end = std::min(path.find('/', at), path.size());
+      const std::string_view name(path.data() + at, end - at);
+      int next = -1;
+      for (std::size_t i = 0; i < p.nodes().size() && next < 0; ++i)
+        if (p.nodes()[i].parent == node && p.nodes()[i].name == name) next = static_cast<int>(i);
+      if (next < 0) return -1;
+      node = next;
+      at = end + 1;
+    }
+    return node;
+  }
+
+  void buttons(const engine::Prototype& prototype) {
+    for (std::size_t n = 0; n < prototype.nodes().size(); ++n)
+      for (const Spec& spec : prototype.nodes()[n].components)
+        for (const ButtonNeed& need : buttonNeeds()) {
+          if (spec.copied || spec.type->name() != need.component) continue;
+          const auto value = spec.given.find(need.field);
+          if (value == spec.given.end()) continue;  // an unset field is the component's own need
+          const nlohmann::json path = nlohmann::json::parse(value->second, nullptr, false);
+          if (!path.is_string()) continue;
+          const int button = resolve(prototype, n, path.get<std::string>());
+          if (button < 0) continue;
+          bool calls = false;
+          for (const Spec& b : prototype.nodes()[static_cast<std::size_t>(button)].components) {
+            if (b.type->name() != "Button") continue;
+            const auto onClick = b.given.find("onClick");
+            if (onClick == b.given.end()) continue;
+            const nlohmann::json list = nlohmann::json::parse(onClick->second, nullptr, false);
+            if (list.is_array())
+              for (const auto& call : list)
+                calls = calls || (call.is_object() && call.value("operation", "") == need.operation &&
+                                  call.value("component", "") == need.component);
+          }
+          if (!calls)
+            report(fmt::format("{}: {}.{}: the button {} does not call {}.{}; {}", prototype.file(),
+                               spec.member, need.field, path.get<std::string>(), need.component,
+                               need.operation, "its taps do nothing"));
+        }
   }
 
   void templateFields(const engine::Prototype& prototype) {

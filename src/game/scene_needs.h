@@ -34,11 +34,20 @@ struct TemplateFieldNeed {
   std::string_view carries;  // a component on the template's root
 };
 
+// A button that a component's field names, and the operation its taps must call: the next level comes only
+// by the success panel's button.
+struct ButtonNeed {
+  std::string_view component;
+  std::string_view field;
+  std::string_view operation;
+};
+
 // The object the reward coins fly over and the toasts show on.
 inline constexpr std::string_view kCanvas = "Canvas";
 
 const std::vector<SceneNeeds>& sceneNeeds();
 const std::vector<TemplateFieldNeed>& templateFieldNeeds();
+const std::vector<ButtonNeed>& buttonNeeds();
 
 // Loads every layout under Scenes/ and the scenes the game loads by name, and checks them against the table;
 // then checks every template and layout that the world's resources hold by then (those of the catalogues

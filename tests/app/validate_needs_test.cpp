@@ -227,3 +227,34 @@ TEST(ValidateNeeds, EachNeedTakenAwayIsNamedByValidateAndStopsTheDemo) {
 }
 
 }  // namespace
+
+namespace {
+
+// What earlier mutation runs (scripts/mutate) found passing validate and stopping the demo, kept as cases.
+TEST(ValidateNeeds, TheMutationRunsFindsAreNamedByValidateAndStopTheDemo) {
+  struct Case {
+    Removal edit;
+    std::string expected;  // the start of validate's line
+  };
+  const std::vector<Case> cases = {
+      {{"game_level_data", json::json_pointer("/sceneData/1/controlItems/0/pos/y"), "an item far off", 1e9},
+       "game_level_data: sceneData[1].controlItems[0].pos: (-3.5, 1e+09) lies outside the play scene's view"},
+      {{"game_level_data", json::json_pointer("/sceneData/1/eventPoints/1/raidusX"), "no reach"},
+       "game_level_data: sceneData[1].answer: a drop of controlItems[0] on eventPoints[1] sets off nothing"},
+      {{"Scenes/PlayScene",
+        json::json_pointer("/objects/4/children/1/children/2/children/3/components/2/onClick"),
+        "a next button that calls nothing"},
+       "Scenes/PlayScene: objects[4].children[1].components[1].nextlevelbtn: the button "
+       "Canvas/Result/Success/Next "
+       "does not call ResultUI.NextLevel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit.what);
+    const Copy copy(c.edit);
+    EXPECT_THAT(app::validateResources(copy.resources()),
+                ::testing::Contains(::testing::StartsWith(c.expected)));
+    EXPECT_TRUE(demoFails(copy));
+  }
+}
+
+}  // namespace
