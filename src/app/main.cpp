@@ -16,6 +16,7 @@
 #include "app/number_words.h"
 #include "app/progress_notice.h"
 #include "app/start_settings.h"
+#include "app/validate.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/backend/sdl/desktop.h"
 #include "engine/engine_types.h"
@@ -23,11 +24,8 @@
 #include "engine/io/preference_store.h"
 #include "engine/io/resources.h"
 #include "game/authoring/authoring_view.h"
-#include "game/data/catalogue_check.h"
-#include "game/data/data_manager.h"
 #include "game/game_types.h"
 #include "game/hud/dev_panel.h"
-#include "game/puzzle/scene_assets_check.h"
 
 #ifndef MISHAP_DEFAULT_RESOURCES
 #define MISHAP_DEFAULT_RESOURCES "resources"
@@ -50,31 +48,16 @@ CLI::Validator parsedBy(Parse parse, std::string name) {
       std::move(name));
 }
 
-// Reads both catalogues and prints every broken expectation, one a line, then checks that every template,
-// clip and picture the scenes name can be made; non-zero when there is any problem. Warnings (what plays but
-// looks wrong) are printed too, and leave the exit code alone.
+// Prints every warning and problem of the resources, one a line; non-zero when there is any problem.
 int validate(const std::string& resources) {
-  engine::WorldOptions options;
-  options.resourcesRoot = resources;
-  options.logToStderr = false;
-  engine::HeadlessRunner runner(std::move(options));
-  game::registerGameTypes(runner.world().registry());
-  auto problems = game::CheckCatalogues(runner.world().resources());
   std::vector<std::string> warnings;
-  try {
-    if (const auto gld = game::DataManager::GetInstance().ReadObject<game::GameLevelData>(
-            runner.world().resources(), "game_level_data"))
-      for (auto& p : game::CheckSceneAssets(runner.world(), *gld, &warnings))
-        problems.push_back(std::move(p));
-  } catch (const std::exception&) {
-    // Already reported by the catalogue check.
-  }
+  const std::vector<std::string> problems = app::validateResources(resources, &warnings);
   for (const auto& w : warnings)
     std::cout << "warning: " << w << '\n';
   for (const auto& p : problems)
     std::cout << p << '\n';
   if (problems.empty()) {
-    std::cout << "the catalogues under " << resources << " are consistent\n";
+    std::cout << "the catalogues, scenes and templates under " << resources << " are consistent\n";
     return 0;
   }
   std::cout << problems.size() << (problems.size() == 1 ? " problem" : " problems") << " found\n";
@@ -229,8 +212,9 @@ int main(int argc, char** argv) {
       "Exit codes: 0 ok, 1 the game failed or the demo lost a level, 2 a bad option or script, 3 the script "
       "ran to its end but an expect (or a wait until) failed.");
 
-  CLI::App* check = app.add_subcommand(
-      "validate", "Check the level and scene catalogues; prints each problem with its file and member path");
+  CLI::App* check = app.add_subcommand("validate",
+                                       "Check the catalogues, the scene layouts and the templates they name; "
+                                       "prints each problem with its file and member path");
   check->add_option("--resources", resources, "Folder of the game's resources")
       ->check(CLI::ExistingDirectory);
 

@@ -128,6 +128,7 @@ class PrototypeReader final : public FieldContext {
 
     // Members given here override what a template set.
     Prototype::Node& node = out_.nodes_[index];
+    node.member = member;
     node.name = readMember<std::string>(j, "name", member, node.name);
     node.tag = readMember<std::string>(j, "tag", member, node.tag);
     node.layer = readMember<int>(j, "layer", member, node.layer);
@@ -162,10 +163,17 @@ class PrototypeReader final : public FieldContext {
     }
     if (nested->roots().size() != 1) failAt(member, "a template holds exactly one object at the top");
     const std::size_t offset = out_.nodes_.size();
+    const auto inside = [&](const std::string& inner) {
+      return fmt::format("{} ({}{}{})", member, nested->file(), inner.empty() ? "" : ": ", inner);
+    };
     for (Prototype::Node node : nested->nodes()) {
       node.parent = node.parent < 0 ? parent : node.parent + static_cast<int>(offset);
-      for (auto& spec : node.components)
+      node.member = inside(node.member);
+      for (auto& spec : node.components) {
         spec.nodeOffset += offset;
+        spec.member = inside(spec.member);
+        spec.copied = true;
+      }
       out_.nodes_.push_back(std::move(node));
     }
   }
@@ -184,6 +192,7 @@ class PrototypeReader final : public FieldContext {
     spec.type = t;
     spec.enabled = readMember<bool>(j, "enabled", member, true);
     spec.nodeOffset = 0;
+    spec.member = member;
     auto& list = out_.nodes_[node].components;
     list.push_back(std::move(spec));
     pending_.push_back({node, list.size() - 1, &j, member});
@@ -198,6 +207,7 @@ class PrototypeReader final : public FieldContext {
       const FieldInfo* field = spec.type->field(key);
       if (!field) fail(fmt::format("{} has no field \"{}\"", spec.type->name(), key));
       spec.fields.push_back(field->compile(value, *this));
+      if (!value.is_null()) spec.given.emplace(key, value.dump());
     }
   }
 

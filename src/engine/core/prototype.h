@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ class Prototype {
     bool enabled = true;
     std::vector<FieldApplier> fields;
     std::size_t nodeOffset = 0;  // where the node list its references index into begins (nested templates)
+    std::string member;          // where it is written: "objects[2].components[0]"
+    // The fields the file sets to something other than null, with their values as JSON text, for checks.
+    std::map<std::string, std::string, std::less<>> given;
+    bool copied = false;  // comes from a nested template, whose own file sets its fields
   };
   struct Node {
     std::string name;
@@ -35,6 +40,7 @@ class Prototype {
     Vec3 scale = Vec3::one();
     int parent = -1;  // index of the parent node; -1 for a top-level object
     std::vector<ComponentSpec> components;
+    std::string member;  // where it is written; a nested template's objects name the template too
   };
 
   // Reads a template (one object at the top) or a layout ({"objects": [...]}). Throws DataError naming the

@@ -29,6 +29,7 @@ using FieldApplier = std::function<void(Component&, InstanceNodes)>;
 // (so errors surface then), and returns what sets it on each copy.
 struct FieldInfo {
   std::string name;
+  bool required = false;  // the code uses it unguarded: a file must set it (checked by checkNeeds)
   std::function<FieldApplier(const nlohmann::json& value, FieldContext& context)> compile;
 };
 
@@ -61,6 +62,14 @@ class ComponentType {
   const ComponentType* base() const { return base_; }
   bool derivesFrom(const ComponentType& other) const;
 
+  // A component the code of this one looks up and uses unguarded: on its own object, or on it or an object
+  // below it (its base's included).
+  struct Need {
+    std::type_index type;
+    bool inChildren = false;
+  };
+  const std::vector<Need>& needs() const { return needs_; }
+
  private:
   template <class T>
   friend class TypeBuilder;
@@ -72,6 +81,7 @@ class ComponentType {
   std::function<std::unique_ptr<Component>()> factory_;
   std::vector<FieldInfo> fields_;
   std::vector<Operation> operations_;
+  std::vector<Need> needs_;
 };
 
 // Every component class that files can name. Each class describes itself in a static

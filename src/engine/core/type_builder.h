@@ -244,6 +244,28 @@ class TypeBuilder {
       };
     };
     replace(type_.fields_, std::move(info));
+    last_ = name;
+    return *this;
+  }
+
+  // Marks the field named last as one the code uses unguarded: a template or layout must set it (to
+  // something other than null). Checked by checkNeeds, which `mishap validate` runs; loading does not insist.
+  TypeBuilder& required() {
+    for (auto& f : type_.fields_)
+      if (f.name == last_) f.required = true;
+    return *this;
+  }
+
+  // A component that this one looks up on its own object (needs<C>()) or on it or below it
+  // (needsInChildren<C>()) and uses unguarded.
+  template <class C>
+  requires std::derived_from<C, Component> TypeBuilder& needs() {
+    type_.needs_.push_back({typeid(C), false});
+    return *this;
+  }
+  template <class C>
+  requires std::derived_from<C, Component> TypeBuilder& needsInChildren() {
+    type_.needs_.push_back({typeid(C), true});
     return *this;
   }
 
@@ -282,6 +304,7 @@ class TypeBuilder {
       replace(type_.fields_, f);
     for (const auto& o : base->operations())
       replace(type_.operations_, o);
+    type_.needs_.insert(type_.needs_.end(), base->needs().begin(), base->needs().end());
     return *this;
   }
 
@@ -298,6 +321,7 @@ class TypeBuilder {
 
   ComponentType& type_;
   const Registry& registry_;
+  std::string last_;  // the field that required() marks
 };
 
 template <class T>

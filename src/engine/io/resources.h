@@ -98,6 +98,15 @@ class Resources {
   // Refuses (throws) a path that is empty, absolute or climbs out with "..". Does not touch the disk.
   static void checkPath(std::string_view path);
 
+  // Every resource of the kind loaded so far (the cache), by path: what a check of loaded files goes over.
+  template <class T>
+  std::vector<std::pair<std::string, std::shared_ptr<const T>>> loaded() const {
+    std::vector<std::pair<std::string, std::shared_ptr<const T>>> out;
+    for (const auto& [key, value] : cache_)
+      if (key.first == typeid(T)) out.emplace_back(key.second, std::static_pointer_cast<const T>(value));
+    return out;
+  }
+
   void clearCache() { cache_.clear(); }
   // Forgets every kind loaded from this path, so that the next load reads the file again (after a tool
   // rewrote it).

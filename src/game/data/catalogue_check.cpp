@@ -1,5 +1,6 @@
 #include "game/data/catalogue_check.h"
 
+#include <cmath>
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -102,9 +103,73 @@ class Checker {
       return;
     }
     const auto& events = scene.eventPoints[static_cast<std::size_t>(answer.eventPointIndex)].tiggerEvents;
-    if (!validIndex(answer.eventIndex, events.size()))
+    if (!validIndex(answer.eventIndex, events.size())) {
       fault(kScenes, "{}.answer.eventIndex is {}, but eventPoints[{}] has {} tiggerEvents", at,
             answer.eventIndex, answer.eventPointIndex, events.size());
+      return;
+    }
+    checkAnswerWins(scene, at, events[static_cast<std::size_t>(answer.eventIndex)]);
+  }
+
+  // The answer is what the hint shows: played as the hint shows it, it must set off a fatal accident.
+  // Resolved as the interaction controller resolves it: a drop of the main (last) control item on the
+  // answer's point fires the first event of the first point in reach that matches the item's type and
+  // weather; a choice on a scene without a control item fires the first match of every point, and the last
+  // one decides.
+  void checkAnswerWins(const SceneData& scene, const std::string& at, const TiggerEvent& answered) {
+    // A value outside its enum is reported as such; what the game does for it is nothing, not a wrong win.
+    if (!isMember(scene.type) || !isMember(answered.attribute) || !isMember(answered.ctrlItemType)) return;
+    if (!scene.controlItems.empty() &&
+        (!isMember(scene.controlItems.back().type) || !isMember(scene.controlItems.back().attribute)))
+      return;
+    const bool cloud = scene.type == ItemType::Cloud;
+    const TiggerEvent* fired = nullptr;
+    if (scene.controlItems.empty()) {
+      if (!cloud) {
+        fault(kScenes,
+              "{}.controlItems is empty and the scene's type is not Cloud: no choice and no drop can "
+              "set off its answer",
+              at);
+        return;
+      }
+      for (const EventPoint& point : scene.eventPoints)
+        for (const TiggerEvent& event : point.tiggerEvents)
+          if (event.ctrlItemType == scene.type && event.attribute == answered.attribute) {
+            fired = &event;
+            break;
+          }
+    } else {
+      const ControlItem& item = scene.controlItems.back();
+      const AttributeType weather = cloud ? answered.attribute : item.attribute;
+      const EventPoint& target = scene.eventPoints[static_cast<std::size_t>(scene.answer.eventPointIndex)];
+      for (const EventPoint& point : scene.eventPoints) {
+        const float dx = point.pos.x - target.pos.x;
+        const float dy = point.pos.y - target.pos.y;
+        if (!(std::sqrt(dx * dx + dy * dy) < point.raidusX)) continue;
+        for (const TiggerEvent& event : point.tiggerEvents)
+          if (event.ctrlItemType == item.type && event.attribute == weather) {
+            fired = &event;
+            break;
+          }
+        if (fired) break;
+      }
+      if (!fired) {
+        fault(kScenes,
+              "{}.answer: a drop of controlItems[{}] on eventPoints[{}] sets off nothing: no event point in "
+              "reach "
+              "(its raidusX is {}) holds an event for a {} with {}",
+              at, scene.controlItems.size() - 1, scene.answer.eventPointIndex, target.raidusX,
+              memberName(item.type), memberName(weather));
+        return;
+      }
+    }
+    if (!fired)
+      fault(kScenes, "{}.answer: choosing {} sets off nothing", at, memberName(answered.attribute));
+    else if (!fired->isDeath)
+      fault(kScenes,
+            "{}.answer: played as the hint shows it, it sets off an event whose isDeath is false; "
+            "the level cannot be won by its answer",
+            at);
   }
 
   // gld is null when the scene catalogue could not be read: scene ids are then not checked.

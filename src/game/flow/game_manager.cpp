@@ -23,6 +23,7 @@
 #include "game/menus/settings_ui.h"
 #include "game/puzzle/game_scene.h"
 #include "game/puzzle/items_control.h"
+#include "game/scene_needs.h"
 #include "game/singleton.h"
 
 template <>
@@ -193,7 +194,7 @@ engine::Routine GameManager::FLyCoins_(int amount, int count, engine::Vec3 start
   // Read once: the coins land where the icon was when the flight began.
   const engine::Vec3 target = playUI->CollectMoneyPosition();
   std::vector<engine::Handle<FlyCoin>> coins;
-  engine::SceneObject* canvas = world().find("Canvas");
+  engine::SceneObject* canvas = world().find(kCanvas);
   for (int i = 0; i < count; ++i) {
     if (!canvas) throw std::runtime_error("no scene object named \"Canvas\" to fly the coins over");
     if (!flyCoinPrefab) throw std::runtime_error("no coin template (flyCoinPrefab) to fly the coins with");
@@ -312,9 +313,13 @@ bool GameManager::CanChooseAgain() const {
 
 void GameManager::describe(engine::TypeBuilder<GameManager>& t) {
   t.field("settingsUI", &GameManager::settingsUI)
+      .required()
       .field("playUI", &GameManager::playUI)
+      .required()
       .field("resultUI", &GameManager::resultUI)
+      .required()
       .field("flyCoinPrefab", &GameManager::flyCoinPrefab)
+      .required()
       .field("isMakeScene", &GameManager::isMakeScene)
       .operation("ActivateUI", &GameManager::ActivateUI)
       .operation("GameTip", &GameManager::GameTip)

@@ -79,12 +79,19 @@ void ResultUI::NextLevel_() {
 
 void ResultUI::describe(engine::TypeBuilder<ResultUI>& t) {
   t.field("successPanel", &ResultUI::successPanel)
+      .required()
       .field("failPanel", &ResultUI::failPanel)
+      .required()
       .field("rewardText", &ResultUI::rewardText)
+      .required()
       .field("winbg", &ResultUI::winbg)
+      .required()
       .field("failbg", &ResultUI::failbg)
+      .required()
       .field("nextlevelbtn", &ResultUI::nextlevelbtn)
+      .required()
       .field("retrybtn", &ResultUI::retrybtn)
+      .required()
       .operation("Retry", &ResultUI::Retry)
       .operation("NextLevel", &ResultUI::NextLevel)
       .operation("NextLevel_", &ResultUI::NextLevel_);

@@ -4,6 +4,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "game/scene_needs.h"
 
 namespace game {
 
@@ -14,7 +15,7 @@ ToastManager::Cache& ToastManager::cache(engine::World& world) {
 void ToastManager::Prepare(engine::World& world) {
   Cache& c = cache(world);
   if (c.canvas) return;
-  c.canvas = world.find("Canvas");
+  c.canvas = world.find(kCanvas);
   c.theToast = c.canvas ? c.canvas->findChild("Toast") : nullptr;
   c.curToast = c.theToast ? c.theToast->getComponent<Toast>() : nullptr;
 }

@@ -66,7 +66,9 @@ void GameScene::GameTip() {
 }
 
 void GameScene::describe(engine::TypeBuilder<GameScene>& t) {
-  t.field("isMake", &GameScene::isMake)
+  t.needs<ItemsControl>()
+      .needsInChildren<Generator>()
+      .field("isMake", &GameScene::isMake)
       .field("answerIndex", &GameScene::answerIndex)
       .operation("ClearScene", &GameScene::ClearScene)
       .operation("GameTip", &GameScene::GameTip);

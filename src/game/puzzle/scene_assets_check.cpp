@@ -1,14 +1,18 @@
 #include "game/puzzle/scene_assets_check.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/prototype.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/render/sprite.h"
+#include "game/data/scenes.h"
 #include "game/puzzle/attribute_choice.h"
 
 namespace game {
@@ -20,8 +24,44 @@ class Checker {
   Checker(engine::World& world, std::vector<std::string>& out, std::vector<std::string>* warnings)
       : world_(world), out_(out), warnings_(warnings) {}
 
+  // What the play scene's main camera shows at the reference screen size: a control item or an answer
+  // outside it cannot be picked up or dropped on by a player.
+  void readView() {
+    try {
+      const auto layout = world_.resources().load<engine::Prototype>("Scenes/" + Scenes::PLAY_SCENE);
+      for (const auto& node : layout->nodes())
+        for (const auto& spec : node.components) {
+          if (spec.type->name() != "Camera") continue;
+          float size = 5;
+          if (const auto v = spec.given.find("orthographicSize"); v != spec.given.end())
+            size = nlohmann::json::parse(v->second).get<float>();
+          const engine::Vec2 screen = world_.screenSize();
+          view_ = View{node.position.x, node.position.y, size * screen.x / screen.y, size};
+          return;
+        }
+    } catch (const std::exception&) {
+      // The scene check reports a play scene that cannot be read, or has no camera.
+    }
+  }
+
   void scene(const SceneData& s, std::size_t index) {
     member_ = fmt::format("game_level_data: sceneData[{}]", index);
+    if (view_) {
+      const auto inView = [&](const engine::Vec3& p) {
+        return std::abs(p.x - view_->x) <= view_->halfWidth && std::abs(p.y - view_->y) <= view_->halfHeight;
+      };
+      for (std::size_t i = 0; i < s.controlItems.size(); ++i)
+        if (!inView(s.controlItems[i].pos))
+          report(
+              fmt::format("controlItems[{}].pos", i),
+              fmt::format("({:g}, {:g}) lies outside the play scene's view, where no player can pick it up",
+                          s.controlItems[i].pos.x, s.controlItems[i].pos.y));
+      const int a = s.answer.eventPointIndex;
+      if (!s.controlItems.empty() && a >= 0 && a < static_cast<int>(s.eventPoints.size()) &&
+          !inView(s.eventPoints[static_cast<std::size_t>(a)].pos))
+        report(fmt::format("eventPoints[{}].pos", a),
+               "the answer's event point lies outside the play scene's view, where no player can drop on it");
+    }
     for (std::size_t i = 0; i < s.bgNames.size(); ++i)
       templateAt(fmt::format("bgNames[{}]", i), "BgPrefabs/" + s.bgNames[i]);
     for (std::size_t i = 0; i < s.controlItems.size(); ++i) {
@@ -105,6 +145,10 @@ class Checker {
     }
   }
 
+  struct View {
+    float x, y, halfWidth, halfHeight;
+  };
+  std::optional<View> view_;
   engine::World& world_;
   std::vector<std::string>& out_;
   std::vector<std::string>* warnings_;
@@ -117,6 +161,7 @@ std::vector<std::string> CheckSceneAssets(engine::World& world, const GameLevelD
                                           std::vector<std::string>* warnings) {
   std::vector<std::string> problems;
   Checker checker(world, problems, warnings);
+  checker.readView();
   for (std::size_t i = 0; i < gld.sceneData.size(); ++i)
     checker.scene(gld.sceneData[i], i);
   return problems;

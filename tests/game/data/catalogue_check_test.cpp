@@ -56,6 +56,34 @@ TEST(CheckCatalogues, EachBrokenExpectationIsOneLineWithFileAndMember) {
        {"game_level_data: sceneData[3].eventPoints[1].tiggerEvents[0].animaList[2].itemIndex is 7, but the "
         "scene has "
         "5 sceneItems"}},
+      {"an answer that does not win",
+       [](Catalogues& c) {
+         const Answer& a = c.gld.sceneData[0].answer;
+         c.gld.sceneData[0]
+             .eventPoints[static_cast<std::size_t>(a.eventPointIndex)]
+             .tiggerEvents[static_cast<std::size_t>(a.eventIndex)]
+             .isDeath = false;
+       },
+       {"game_level_data: sceneData[0].answer: played as the hint shows it, it sets off an event whose "
+        "isDeath "
+        "is false; the level cannot be won by its answer"}},
+      {"an answer out of reach",
+       [](Catalogues& c) {
+         c.gld.sceneData[0]
+             .eventPoints[static_cast<std::size_t>(c.gld.sceneData[0].answer.eventPointIndex)]
+             .raidusX = 0;
+       },
+       {"game_level_data: sceneData[0].answer: a drop of controlItems[0] on eventPoints[0] sets off nothing: "
+        "no "
+        "event point in reach (its raidusX is 0) holds an event for a Cloud with Rain"}},
+      {"no control item on a sun scene",
+       [](Catalogues& c) {
+         c.gld.sceneData[0].controlItems.clear();
+         c.gld.sceneData[0].type = ItemType::Sun;
+       },
+       {"game_level_data: sceneData[0].controlItems is empty and the scene's type is not Cloud: no choice "
+        "and "
+        "no drop can set off its answer"}},
       {"data id",
        [](Catalogues& c) {
          c.gd.dataConfigs.resize(6);
