@@ -19,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "game/authoring/set_event_point.h"
 #include "game/game_types.h"
+#include "support/level_play.h"
 
 namespace game {
 namespace {
@@ -41,11 +42,7 @@ class AuthoringViewTest : public ::testing::Test {
     fs::create_directories(dir);
     file = dir / "Scene1.json";
     fs::copy_file(fs::path(MISHAP_RESOURCES) / "AuthoredScenes" / "Scene1.json", file);
-    engine::WorldOptions o;
-    o.logToStderr = false;
-    o.resourcesRoot = MISHAP_RESOURCES;
-    runner = std::make_unique<engine::HeadlessRunner>(o);
-    registerGameTypes(world().registry());
+    runner = test::quietGame(MISHAP_RESOURCES);
     world().loadScene("PlayScene");
     runner->step();
   }

@@ -17,6 +17,7 @@
 #include "game/hud/play_ui.h"
 #include "game/puzzle/game_scene.h"
 #include "game/puzzle/generator.h"
+#include "support/level_play.h"
 
 namespace game {
 namespace {
@@ -26,11 +27,7 @@ namespace {
 class MakerInThePlayScene : public ::testing::Test {
  protected:
   MakerInThePlayScene() {
-    engine::WorldOptions o;
-    o.logToStderr = false;
-    o.resourcesRoot = MISHAP_RESOURCES;
-    runner = std::make_unique<engine::HeadlessRunner>(o);
-    registerGameTypes(world().registry());
+    runner = test::quietGame(MISHAP_RESOURCES);
     world().loadScene("PlayScene");
     runner->step();  // loaded at the end of this frame; the game manager starts in the next
     GameManager::instance->isMakeScene = true;

@@ -15,6 +15,7 @@
 #include "game/game_types.h"
 #include "game/hud/dev_panel.h"
 #include "game/hud/play_ui.h"
+#include "support/level_play.h"
 
 #ifndef MISHAP_RESOURCES
 #define MISHAP_RESOURCES "resources"
@@ -25,13 +26,7 @@ namespace {
 // The shipped scenes, played from their layouts under resources/.
 class ShippedLayout : public ::testing::Test {
  protected:
-  ShippedLayout() {
-    engine::WorldOptions o;
-    o.logToStderr = false;
-    o.resourcesRoot = MISHAP_RESOURCES;
-    runner = std::make_unique<engine::HeadlessRunner>(o);
-    game::registerGameTypes(world().registry());
-  }
+  ShippedLayout() { runner = test::quietGame(MISHAP_RESOURCES); }
   engine::World& world() { return runner->world(); }
   void open(const std::string& scene, int frames = 2) {
     world().loadScene(scene);

@@ -36,13 +36,7 @@ constexpr const char* kChooseAgain = "Canvas/PlayUI/PlayPanel/ChooseAgain/Weathe
 // harmless, Rain the accident.
 class Choice : public ::testing::Test {
  protected:
-  Choice() {
-    engine::WorldOptions o;
-    o.logToStderr = false;
-    o.resourcesRoot = MISHAP_RESOURCES;
-    runner = std::make_unique<engine::HeadlessRunner>(o);
-    game::registerGameTypes(world().registry());
-  }
+  Choice() { runner = test::quietGame(MISHAP_RESOURCES); }
   engine::World& world() { return runner->world(); }
   game::GameManager& gm() { return *game::GameManager::instance; }
   game::PlayUI& hud() { return *gm().playUI; }

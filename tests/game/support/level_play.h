@@ -1,14 +1,29 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/world.h"
 #include "engine/io/preference_store.h"
 #include "engine/math/math.h"
 #include "engine/render/camera.h"
 #include "game/data/g.h"
+#include "game/game_types.h"
 
-// The moves of whole-level tests: start a level, drag the control item with the mouse.
+// Whole-level tests: a quiet game over a resource tree, the start of a level, a drag of the control item.
 namespace test {
+
+// A headless game over `resources`, with the game's types registered and nothing logged to stderr.
+inline std::unique_ptr<engine::HeadlessRunner> quietGame(const std::string& resources) {
+  engine::WorldOptions o;
+  o.logToStderr = false;
+  o.resourcesRoot = resources;
+  auto runner = std::make_unique<engine::HeadlessRunner>(std::move(o));
+  game::registerGameTypes(runner->world().registry());
+  return runner;
+}
 
 // Loads the play scene on the stored level `level`, straight into play as a retry or the next level is (no
 // start panel), and runs the frame in which the game manager starts it.
