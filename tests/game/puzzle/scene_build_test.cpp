@@ -151,15 +151,12 @@ TEST_F(SceneBuild, TheSwitchedLayerFadesInRealTimeEvenWhilePaused) {
 namespace {
 
 TEST(SceneAssets, EveryNamedTemplateClipAndPictureIsChecked) {
-  engine::WorldOptions o;
-  o.logToStderr = false;
-  o.resourcesRoot = std::string(MISHAP_FIXTURES) + "/scene_build";
-  engine::HeadlessRunner runner(o);
-  game::registerGameTypes(runner.world().registry());
-  const auto gld = game::DataManager::GetInstance().ReadObject<game::GameLevelData>(
-      runner.world().resources(), "game_level_data");
+  const auto runner = test::quietGame(std::string(MISHAP_FIXTURES) + "/scene_build");
+  engine::World& world = runner->world();
+  const auto gld =
+      game::DataManager::GetInstance().ReadObject<game::GameLevelData>(world.resources(), "game_level_data");
   ASSERT_TRUE(gld);
-  const auto problems = game::CheckSceneAssets(runner.world(), *gld);
+  const auto problems = game::CheckSceneAssets(world, *gld);
   auto has = [&](const std::string& text) {
     return std::any_of(problems.begin(), problems.end(),
                        [&](const std::string& p) { return p.starts_with(text); });
@@ -176,16 +173,13 @@ TEST(SceneAssets, EveryNamedTemplateClipAndPictureIsChecked) {
 }
 
 TEST(SceneAssets, AControlItemWithItsOwnSpriteIsAWarningNotAProblem) {
-  engine::WorldOptions o;
-  o.logToStderr = false;
-  o.resourcesRoot = std::string(MISHAP_FIXTURES) + "/scene_build";
-  engine::HeadlessRunner runner(o);
-  game::registerGameTypes(runner.world().registry());
-  const auto gld = game::DataManager::GetInstance().ReadObject<game::GameLevelData>(
-      runner.world().resources(), "game_level_data");
+  const auto runner = test::quietGame(std::string(MISHAP_FIXTURES) + "/scene_build");
+  engine::World& world = runner->world();
+  const auto gld =
+      game::DataManager::GetInstance().ReadObject<game::GameLevelData>(world.resources(), "game_level_data");
   ASSERT_TRUE(gld);
   std::vector<std::string> warnings;
-  const auto problems = game::CheckSceneAssets(runner.world(), *gld, &warnings);
+  const auto problems = game::CheckSceneAssets(world, *gld, &warnings);
   const std::string cloud =
       "game_level_data: sceneData[0].controlItems[0].name: the template ControlPrefabs/Cloud has a "
       "SpriteRenderer on its root, which Lv5ItemChange cannot fade";
@@ -195,7 +189,7 @@ TEST(SceneAssets, AControlItemWithItsOwnSpriteIsAWarningNotAProblem) {
     EXPECT_NE(w.find("ControlPrefabs/Cloud has a SpriteRenderer on its root"), std::string::npos) << w;
   for (const std::string& p : problems)
     EXPECT_FALSE(p.starts_with("game_level_data: sceneData[0].controlItems[0]")) << p;
-  EXPECT_EQ(game::CheckSceneAssets(runner.world(), *gld), problems) << "the same problems without warnings";
+  EXPECT_EQ(game::CheckSceneAssets(world, *gld), problems) << "the same problems without warnings";
 }
 
 }  // namespace
