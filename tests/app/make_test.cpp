@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -63,10 +64,23 @@ struct Outcome {
   std::string out, err;
 };
 
-// A copy of the shipped resources to make scenes into.
+// A copy of the shipped resources to make scenes into, its catalogues cut back to the four starter levels on
+// scenes 1 to 4 (whatever else the game ships), so that 5 stays the next free scene id.
 class Make : public ::testing::Test {
  protected:
-  Make() { fs::copy(MISHAP_RESOURCES, resources(), fs::copy_options::recursive); }
+  Make() {
+    fs::copy(MISHAP_RESOURCES, resources(), fs::copy_options::recursive);
+    const auto cut = [&](const char* file, std::initializer_list<const char*> lists) {
+      json catalogue = json::parse(readText(resources() / file));
+      for (const char* list : lists) {
+        json& entries = catalogue.at(list);
+        if (entries.size() > 4) entries.erase(entries.begin() + 4, entries.end());
+      }
+      std::ofstream(resources() / file, std::ios::binary) << catalogue.dump(2);
+    };
+    cut("game_level_data.json", {"sceneData"});
+    cut("game_data.json", {"levels", "dataConfigs"});
+  }
   fs::path resources() const { return scratch_.path("res"); }
   fs::path catalogue() const { return resources() / "game_level_data.json"; }
   static fs::path authored(int id) {

@@ -18,6 +18,9 @@ fail() {
 
 cp -r "$resources" "$work/res"
 cp "$fixtures/game_data.json" "$work/res/game_data.json"
+# The fixture's five levels play scenes 1 to 5: keep the shipped scenes 1 to 4, whatever else the game ships.
+python3 -c 'import json, sys; p = sys.argv[1]; c = json.load(open(p)); c["sceneData"] = c["sceneData"][:4]
+json.dump(c, open(p, "w"), indent=2)' "$work/res/game_level_data.json"
 cp "$fixtures/Scene5.json" "$work/Scene5.json"
 
 # Ctrl+S without an edit: the same bytes.

@@ -1,6 +1,8 @@
 #include "game/authoring/maker.h"
 
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "data/temp_resources.h"
 #include "engine/backend/headless/headless_runner.h"
@@ -32,6 +35,21 @@ TiggerEvent event(ItemType type, bool isDeath) {
   return e;
 }
 
+// The four starter levels on scenes 1 to 4, whatever else the game ships: the copy's catalogues are cut
+// back to them, so that 5 stays the next free scene id.
+void keepStarterLevels(const fs::path& root) {
+  const auto cut = [&](const char* file, std::initializer_list<const char*> lists) {
+    nlohmann::json catalogue = nlohmann::json::parse(std::ifstream(root / file));
+    for (const char* list : lists) {
+      nlohmann::json& entries = catalogue.at(list);
+      if (entries.size() > 4) entries.erase(entries.begin() + 4, entries.end());
+    }
+    std::ofstream(root / file, std::ios::binary) << catalogue.dump(2);
+  };
+  cut("game_level_data.json", {"sceneData"});
+  cut("game_data.json", {"levels", "dataConfigs"});
+}
+
 // A copy of the shipped resources, whose scene catalogue holds the ids 1 to 4, and a world on it with the
 // catalogues loaded.
 class MakerTest : public ::testing::Test {
@@ -39,6 +57,7 @@ class MakerTest : public ::testing::Test {
   MakerTest() {
     fs::copy(MISHAP_RESOURCES, res_.root(),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    keepStarterLevels(res_.root());
     reopen();
   }
 
