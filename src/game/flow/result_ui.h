@@ -11,6 +11,8 @@ class Text;
 
 namespace game {
 
+class GameManager;
+
 // The result panel of the play scene: a success with the coin reward and a next-level control, or a fail
 // with a retry control. Both controls end in a reload of the play scene, so a panel is shown at most once.
 class ResultUI : public engine::Component {
@@ -31,6 +33,7 @@ class ResultUI : public engine::Component {
   // make hundreds of millions of coins. Levels up to about 990 fly their full count; a flight of the most
   // (with its 1001 haptic pulses) costs a few milliseconds and under a megabyte (docs/reliability.md).
   static constexpr int kMaxRewardCoins = 1000;
+  static constexpr float kAllSolvedToastSeconds = 3;
 
   void ShowResult(bool isSuccess);
   void Success();
@@ -43,6 +46,7 @@ class ResultUI : public engine::Component {
 
  private:
   void tapSound();
+  void progressNotes(const GameManager& gm);
 };
 
 }  // namespace game
