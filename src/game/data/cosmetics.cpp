@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/io/preference_store.h"
 #include "engine/io/resources.h"
+#include "engine/io/trace.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/data/g.h"
@@ -98,6 +99,8 @@ const Look& Wardrobe::Chosen(engine::World& world, ItemType item) {
 void Wardrobe::Dress(engine::World& world, engine::SceneObject& controlItem, ItemType item) {
   const Look& look = Chosen(world, item);
   if (look.sprites.empty()) return;
+  engine::Trace::emit(world, "look_worn",
+                      {{"look", std::string(look.id)}, {"item", std::string(memberName(item))}});
   for (engine::SpriteRenderer* renderer : controlItem.getComponentsInChildren<engine::SpriteRenderer>(true)) {
     if (!renderer->sprite) continue;
     for (const auto& [from, to] : look.sprites)
