@@ -52,7 +52,8 @@ void ResultUI::Success() {
 void ResultUI::progressNotes(const GameManager& gm) {
   if (gm.isReplay) {
     rewardCash = 0;
-    rewardText->text = "0 (replay)";
+    rewardText->text = "+0";
+    ToastManager::Show(world(), std::string(kReplayNote), kAllSolvedToastSeconds);
     return;
   }
   const LevelProgress progress = LevelProgress::of(world());

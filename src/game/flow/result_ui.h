@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 
@@ -34,6 +36,7 @@ class ResultUI : public engine::Component {
   // (with its 1001 haptic pulses) costs a few milliseconds and under a megabyte (docs/reliability.md).
   static constexpr int kMaxRewardCoins = 1000;
   static constexpr float kAllSolvedToastSeconds = 3;
+  static constexpr std::string_view kReplayNote = "A replay pays no coins: this level paid when first solved";
 
   void ShowResult(bool isSuccess);
   void Success();

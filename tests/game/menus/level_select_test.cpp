@@ -93,7 +93,9 @@ TEST_F(Replaying, ASolvedLevelPlaysAgainForNothingAndLeavesTheStoredLevel) {
   gm().ShowResult(true);
   runner->runFor(1.1f);
   EXPECT_EQ(gm().resultUI->rewardCash, 0);
-  EXPECT_EQ(gm().resultUI->rewardText->text, "0 (replay)");
+  EXPECT_EQ(gm().resultUI->rewardText->text, "+0");
+  EXPECT_EQ(world().find("Canvas/Toast/Text")->getComponent<engine::Text>()->text,
+            game::ResultUI::kReplayNote);
   press("Canvas/Result/Success/Next");
   runner->runFor(1.5f);
   EXPECT_EQ(storedLevel(), 3) << "a replay never moves the stored level";
