@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -105,7 +106,12 @@ void Wardrobe::Dress(engine::World& world, engine::SceneObject& controlItem, Ite
     if (!renderer->sprite) continue;
     for (const auto& [from, to] : look.sprites)
       if (renderer->sprite->path == from) {
-        renderer->sprite = world.resources().load<engine::Sprite>(to);
+        // A stand-in that is not there leaves the item as its template draws it, not the level unplayable.
+        if (auto standIn = world.resources().tryLoad<engine::Sprite>(to))
+          renderer->sprite = std::move(standIn);
+        else
+          world.log().warning("look {}: no sprite \"{}\"; the {} keeps \"{}\"", look.id, to, memberName(item),
+                              from);
         break;
       }
   }

@@ -38,7 +38,7 @@ std::vector<std::shared_ptr<const engine::Sprite>> layersOf(engine::World& world
   for (std::string path : SpritesNamedBy(world, templateOf(look.item))) {
     for (const auto& [from, to] : look.sprites)
       if (path == from) path = to;
-    layers.push_back(world.resources().load<engine::Sprite>(path));
+    if (auto sprite = world.resources().tryLoad<engine::Sprite>(path)) layers.push_back(std::move(sprite));
   }
   return layers;
 }

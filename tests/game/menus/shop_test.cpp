@@ -210,3 +210,32 @@ TEST_F(Shop, TheWayBackNamesTheLevelOnceAPlayHasBegun) {
 }
 
 }  // namespace
+
+namespace {
+
+// A look whose stand-in sprite went missing from the resources still lets the level play, in the template's
+// own sprites, with a warning that names the sprite.
+TEST(ShopLooks, AMissingStandInLeavesTheItemAsItsTemplateDrawsIt) {
+  game::TempResources copy;
+  std::filesystem::copy(MISHAP_RESOURCES, copy.root(), std::filesystem::copy_options::recursive);
+  std::filesystem::remove(copy.root() / "Sprite" / "look_shades_face.svg");
+  auto runner = test::quietGame(copy.root().string());
+  engine::World& world = runner->world();
+  game::G::dc(world).Load();
+  game::G::dc(world).AddMoney(500);
+  ASSERT_EQ(Wardrobe::Buy(world, *FindLook("shades")), Wardrobe::Purchase::Bought);
+  test::playLevel(*runner, 1);
+  ASSERT_TRUE(game::GameScene::instance && game::GameScene::instance->itemAtt) << "the level began";
+  engine::SceneObject& sun = game::GameScene::instance->itemAtt->object();
+  for (std::size_t i = 0; i < sun.childCount(); ++i) {
+    if (sun.child(i).name() == "Face") {
+      EXPECT_EQ(sun.child(i).getComponent<engine::SpriteRenderer>()->sprite->path, "Sprite/sun_face");
+    }
+  }
+  bool warned = false;
+  for (const auto& line : runner->log().captured())
+    warned = warned || line.text.find("Sprite/look_shades_face") != std::string::npos;
+  EXPECT_TRUE(warned);
+}
+
+}  // namespace
