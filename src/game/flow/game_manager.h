@@ -42,7 +42,7 @@ class GameManager : public engine::Component {
   GamePhase gp = GamePhase::Prepare;
   std::unique_ptr<UserInput> userInput;
   LevelData curLevelData;
-  int curLevel = 1;  // the stored level number, not wrapped; the HUD shows it
+  int curLevel = 1;  // the stored level number, not wrapped (a replay's: its position); the HUD shows it
   bool isShowFail = false;
   // A solved level chosen again from the level select: it pays nothing and leaves "Level" as it is.
   bool isReplay = false;

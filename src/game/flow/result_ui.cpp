@@ -53,14 +53,14 @@ void ResultUI::progressNotes(const GameManager& gm) {
   if (gm.isReplay) {
     rewardCash = 0;
     rewardText->text = "+0";
-    ToastManager::Show(world(), std::string(kReplayNote), kAllSolvedToastSeconds);
+    ToastManager::Show(world(), std::string(kReplayNote), kNoteSeconds);
     return;
   }
   const LevelProgress progress = LevelProgress::of(world());
   if (progress.solvesTheLast(gm.curLevel))
     ToastManager::Show(world(),
                        fmt::format("All {} levels solved! Next, they come round again.", progress.levelCount),
-                       kAllSolvedToastSeconds);
+                       kNoteSeconds);
 }
 
 void ResultUI::Fail() {

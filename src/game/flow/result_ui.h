@@ -35,7 +35,7 @@ class ResultUI : public engine::Component {
   // make hundreds of millions of coins. Levels up to about 990 fly their full count; a flight of the most
   // (with its 1001 haptic pulses) costs a few milliseconds and under a megabyte (docs/reliability.md).
   static constexpr int kMaxRewardCoins = 1000;
-  static constexpr float kAllSolvedToastSeconds = 3;
+  static constexpr float kNoteSeconds = 3;  // how long the notes on progress stay up
   static constexpr std::string_view kReplayNote = "A replay pays no coins: this level paid when first solved";
 
   void ShowResult(bool isSuccess);
