@@ -19,6 +19,7 @@
 #include "game/hud/dev_panel.h"
 #include "game/hud/play_ui.h"
 #include "game/hud/tips.h"
+#include "game/menus/level_select_ui.h"
 #include "game/menus/settings_ui.h"
 #include "game/menus/shop_ui.h"
 #include "game/menus/toast.h"
@@ -47,6 +48,10 @@ void registerGameTypes(engine::Registry& registry) {
   registry.add<SettingsUI>("SettingsUI");
   registry.add<Switch>("Switch");
   registry.add<ShopUI>("ShopUI");
+  registry.add<LookCard>("LookCard");
+  registry.add<LevelSelectUI>("LevelSelectUI");
+  registry.add<LevelTile>("LevelTile");
+  registry.add<LevelSelectLink>("LevelSelectLink");
   registry.add<Toast>("Toast");
   registry.add<AudioManager>("AudioManager");
   registry.add<SceneAudio>("SceneAudio");

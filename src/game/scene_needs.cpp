@@ -34,6 +34,13 @@ const std::vector<SceneNeeds>& sceneNeeds() {
          "isMain",
          "false",
          "no main camera: nothing is drawn and no pointer reaches the scene"}}},
+      {Scenes::LEVEL_SELECT_SCENE,
+       {{"Camera",
+         {},
+         "isMain",
+         "false",
+         "no main camera: nothing is drawn and no pointer reaches the scene"},
+        {"LevelSelectUI", {}, {}, {}, "no level can be chosen"}}},
   };
   return table;
 }

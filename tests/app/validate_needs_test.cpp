@@ -40,6 +40,9 @@ struct Removal {
 // Needs that the demo does not reach, or does not see fail: validate reports them, the demo plays on.
 bool outsideTheDemo(const Removal& r) {
   if (r.file == "Scenes/ShopScene") return true;  // the demo never opens the shop
+  // ...nor the level select, nor the templates of their tiles and cards
+  for (const char* file : {"Scenes/LevelSelectScene", "UI/LevelTile", "UI/LookCard"})
+    if (r.file == file) return true;
   // The settings button, the hint's mask and the fail panel, which a demo that wins every level never shows.
   // A panel without its next button goes on by the game manager in the demo; a player's tap would fail.
   for (const char* path : {"/settingsUI", "/tipMask", "/failPanel", "/failbg", "/retrybtn", "/nextlevelbtn"})

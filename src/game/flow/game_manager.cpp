@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "game/audio/audio_manager.h"
 #include "game/data/g.h"
+#include "game/data/level_progress.h"
 #include "game/flow/fly_coin.h"
 #include "game/flow/result_ui.h"
 #include "game/flow/sdk_manager.h"
@@ -75,9 +76,16 @@ void GameManager::InitGameData() {
     curLevel = 1;
   }
   const int n = static_cast<int>(G::dc(world()).gd->levelDict.size());
+  replayChosenLevel(n);
   const int p = n == 0 ? curLevel : (curLevel - 1) % n + 1;
   curLevelData = G::dc(world()).gd->GetLevelData(p);
   isMaskUI = true;
+}
+
+void GameManager::replayChosenLevel(int levelCount) {
+  const std::optional<int> chosen = Replay::Chosen(world());
+  isReplay = chosen && *chosen >= 1 && *chosen <= levelCount;
+  if (isReplay) curLevel = *chosen;
 }
 
 void GameManager::GameStart() {
@@ -159,7 +167,11 @@ void GameManager::ReloadLevel() {
 }
 
 void GameManager::NextLevel() {
-  AddLevel();
+  // After a replay the player goes on with the level the stored number names.
+  if (isReplay)
+    Replay::Clear(world());
+  else
+    AddLevel();
   ReloadLevel();
 }
 

@@ -42,8 +42,10 @@ class GameManager : public engine::Component {
   GamePhase gp = GamePhase::Prepare;
   std::unique_ptr<UserInput> userInput;
   LevelData curLevelData;
-  int curLevel = 1;  // the stored level number, not wrapped; the HUD shows it
+  int curLevel = 1;  // the stored level number, not wrapped (a replay's: its position); the HUD shows it
   bool isShowFail = false;
+  // A solved level chosen again from the level select: it pays nothing and leaves "Level" as it is.
+  bool isReplay = false;
   std::optional<std::string> curHint;
   bool isMaskUI = false;
 
@@ -107,6 +109,8 @@ class GameManager : public engine::Component {
 
  private:
   void tapSound();
+  // Plays the level chosen again from the level select, when there is one in the catalogue's range.
+  void replayChosenLevel(int levelCount);
 };
 
 }  // namespace game

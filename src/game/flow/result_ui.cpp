@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
@@ -11,9 +14,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/audio/audio_manager.h"
+#include "game/data/level_progress.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/sdk_manager.h"
 #include "game/hud/play_ui.h"
+#include "game/menus/toast_manager.h"
 
 namespace game {
 
@@ -37,8 +42,25 @@ void ResultUI::Success() {
   const std::int64_t reward = 5 * std::int64_t{gm.curLevel} + 2 * r + 50;
   rewardCash = static_cast<int>(std::clamp<std::int64_t>(reward, 0, std::numeric_limits<int>::max()));
   rewardText->text = "+" + std::to_string(rewardCash);
+  progressNotes(gm);
   engine::Trace::emit(world(), "result_shown",
                       {{"success", true}, {"level", gm.curLevel}, {"reward", rewardCash}});  // trace
+}
+
+// A replayed level was paid when it was first solved: it says so and pays nothing. Solving the last level
+// says that the levels come round again.
+void ResultUI::progressNotes(const GameManager& gm) {
+  if (gm.isReplay) {
+    rewardCash = 0;
+    rewardText->text = "+0";
+    ToastManager::Show(world(), std::string(kReplayNote), kNoteSeconds);
+    return;
+  }
+  const LevelProgress progress = LevelProgress::of(world());
+  if (progress.solvesTheLast(gm.curLevel))
+    ToastManager::Show(world(),
+                       fmt::format("All {} levels solved! Next, they come round again.", progress.levelCount),
+                       kNoteSeconds);
 }
 
 void ResultUI::Fail() {
@@ -69,7 +91,7 @@ void ResultUI::NextLevel() {
   nextlevelbtn->setEnabled(false);
   GameManager& gm = *GameManager::instance;
   gm.FlyCoins(rewardCash, std::min(rewardCash / 5, kMaxRewardCoins), rewardText->object().position(),
-              gm.NextLevelNumber());
+              gm.isReplay ? std::nullopt : std::optional<int>(gm.NextLevelNumber()));
   invoke("NextLevel_", kNextLevelDelay);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 
@@ -10,6 +12,8 @@ class Text;
 }  // namespace engine
 
 namespace game {
+
+class GameManager;
 
 // The result panel of the play scene: a success with the coin reward and a next-level control, or a fail
 // with a retry control. Both controls end in a reload of the play scene, so a panel is shown at most once.
@@ -31,6 +35,8 @@ class ResultUI : public engine::Component {
   // make hundreds of millions of coins. Levels up to about 990 fly their full count; a flight of the most
   // (with its 1001 haptic pulses) costs a few milliseconds and under a megabyte (docs/reliability.md).
   static constexpr int kMaxRewardCoins = 1000;
+  static constexpr float kNoteSeconds = 3;  // how long the notes on progress stay up
+  static constexpr std::string_view kReplayNote = "A replay pays no coins: this level paid when first solved";
 
   void ShowResult(bool isSuccess);
   void Success();
@@ -43,6 +49,7 @@ class ResultUI : public engine::Component {
 
  private:
   void tapSound();
+  void progressNotes(const GameManager& gm);
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "game/actors/background.h"
 #include "game/actors/item_anima_control.h"
+#include "game/data/cosmetics.h"
 #include "game/puzzle/item_attribute.h"
 
 namespace game {
@@ -60,6 +61,7 @@ void Generator::GeneratorScene(const SceneData& data) {
     attribute->startPos = item.pos;
     attribute->itemType = item.type;
     attribute->attribute = item.attribute;
+    Wardrobe::Dress(world(), *made, item.type);  // the look the player chose in the shop
     mainItem = attribute;
   }
 

@@ -1,0 +1,163 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/backend/headless/headless_runner.h"
+#include "engine/io/preference_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/data/g.h"
+#include "game/data/level_progress.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/result_ui.h"
+#include "game/hud/play_ui.h"
+#include "game/menus/level_select_ui.h"
+#include "support/level_play.h"
+
+#ifndef MISHAP_RESOURCES
+#define MISHAP_RESOURCES "resources"
+#endif
+
+namespace {
+
+using game::LevelProgress;
+
+struct ProgressCase {
+  int storedLevel, levelCount;
+  int solved, next;
+  bool allSolved;
+};
+
+TEST(LevelProgress, CountsTheSolvedLevelsAndTheNextOne) {
+  const ProgressCase cases[] = {
+      {1, 4, 0, 1, false},   // a first launch
+      {3, 4, 2, 3, false},   // levels 1 and 2 solved
+      {4, 4, 3, 4, false},   // the last one still to go
+      {5, 4, 4, 1, true},    // all solved: the stored level plays the first again
+      {11, 4, 4, 3, true},   // going round: never more solved than there are
+      {5, 24, 4, 5, false},  // new levels added after all four were solved
+  };
+  for (const ProgressCase& c : cases) {
+    const LevelProgress p{c.storedLevel, c.levelCount};
+    SCOPED_TRACE("Level " + std::to_string(c.storedLevel) + " of " + std::to_string(c.levelCount));
+    EXPECT_EQ(p.solvedCount(), c.solved);
+    EXPECT_EQ(p.nextPosition(), c.next);
+    EXPECT_EQ(p.allSolved(), c.allSolved);
+    EXPECT_TRUE(p.isPlayable(c.next));
+  }
+  const LevelProgress midway{3, 4};
+  EXPECT_TRUE(midway.isSolved(2));
+  EXPECT_FALSE(midway.isSolved(3));
+  EXPECT_FALSE(midway.isPlayable(4)) << "a level after the next one waits";
+  EXPECT_TRUE(midway.solvesTheLast(4));
+  EXPECT_FALSE(LevelProgress({9, 4}).solvesTheLast(8)) << "going round again is no news";
+}
+
+// The shipped game: level select, replay and the result of a replayed level.
+class Replaying : public ::testing::Test {
+ protected:
+  Replaying() { runner = test::quietGame(MISHAP_RESOURCES); }
+  engine::World& world() { return runner->world(); }
+  void press(const std::string& path) { world().find(path)->getComponent<engine::Button>()->click(); }
+  game::GameManager& gm() { return *game::GameManager::instance; }
+  int storedLevel() { return world().prefs().getInt(game::G::LEVEL, 1); }
+  int money() { return game::G::dc(world()).GetMoney(); }
+
+  // Wins the level being played and takes its result, until the next scene has begun.
+  void winAndGoOn() {
+    gm().ShowResult(true);
+    runner->runFor(1.1f);
+    press("Canvas/Result/Success/Next");
+    runner->runFor(1.5f);
+  }
+
+  std::unique_ptr<engine::HeadlessRunner> runner;
+};
+
+TEST_F(Replaying, ASolvedLevelPlaysAgainForNothingAndLeavesTheStoredLevel) {
+  world().prefs().setInt(game::G::LEVEL, 3);
+  world().loadScene("LevelSelectScene");
+  runner->step(2);
+  EXPECT_EQ(world().find("Canvas/LevelSelect/Solved")->getComponent<engine::Text>()->text, "2 of 4 solved");
+  EXPECT_TRUE(world().find("Canvas/LevelSelect/Grid/Page1/Level1/Solved")->activeSelf());
+  EXPECT_TRUE(world().find("Canvas/LevelSelect/Grid/Page1/Level4/Lock")->activeSelf());
+
+  press("Canvas/LevelSelect/Grid/Page1/Level1");
+  runner->step(2);
+  ASSERT_TRUE(game::GameManager::instance);
+  EXPECT_TRUE(gm().isReplay);
+  EXPECT_EQ(gm().curLevel, 1);
+  EXPECT_EQ(gm().curLevelData.id, 1) << "the first level's content";
+  const int before = money();
+
+  gm().ShowResult(true);
+  runner->runFor(1.1f);
+  EXPECT_EQ(gm().resultUI->rewardCash, 0);
+  EXPECT_EQ(gm().resultUI->rewardText->text, "+0");
+  EXPECT_EQ(world().find("Canvas/Toast/Text")->getComponent<engine::Text>()->text,
+            game::ResultUI::kReplayNote);
+  press("Canvas/Result/Success/Next");
+  runner->runFor(1.5f);
+  EXPECT_EQ(storedLevel(), 3) << "a replay never moves the stored level";
+  EXPECT_EQ(money(), before) << "nor pays a second time";
+  ASSERT_TRUE(game::GameManager::instance);
+  EXPECT_FALSE(gm().isReplay) << "the next level is the stored one";
+  EXPECT_EQ(gm().curLevel, 3);
+
+  // Played on from there, the stored level pays and grows as before.
+  winAndGoOn();
+  EXPECT_EQ(storedLevel(), 4);
+  EXPECT_GT(money(), before);
+}
+
+TEST_F(Replaying, TheNextLevelFromTheSelectIsPlayedNotReplayed) {
+  world().prefs().setInt(game::G::LEVEL, 2);
+  world().loadScene("LevelSelectScene");
+  runner->step(2);
+  press("Canvas/LevelSelect/Grid/Page1/Level3");  // locked: nothing starts
+  runner->step(2);
+  EXPECT_EQ(world().sceneName(), "LevelSelectScene");
+  press("Canvas/LevelSelect/Grid/Page1/Level2");
+  runner->step(2);
+  EXPECT_FALSE(gm().isReplay);
+  EXPECT_FALSE(gm().playUI->preparePanel->activeSelf()) << "straight into play";
+  winAndGoOn();
+  EXPECT_EQ(storedLevel(), 3);
+}
+
+TEST_F(Replaying, ARetryOfAReplayStaysAReplayAndTheMenuEndsIt) {
+  world().prefs().setInt(game::G::LEVEL, 4);
+  game::Replay::Choose(world(), 2);
+  test::playLevel(*runner, 4);
+  EXPECT_TRUE(gm().isReplay);
+  gm().ReloadLevel();
+  runner->step(2);
+  EXPECT_TRUE(gm().isReplay);
+  EXPECT_EQ(gm().curLevel, 2);
+
+  world().loadScene("LevelSelectScene");
+  runner->step(2);
+  press("Canvas/LevelSelect/Back");
+  runner->step(2);
+  EXPECT_FALSE(gm().isReplay);
+  EXPECT_EQ(gm().curLevel, 4);
+  EXPECT_TRUE(world().find("Canvas/Prepare")->activeInHierarchy()) << "back on the start panel";
+}
+
+TEST_F(Replaying, SolvingTheLastLevelSaysThatTheLevelsComeRoundAgain) {
+  test::playLevel(*runner, 4);
+  gm().ShowResult(true);
+  runner->runFor(1.6f);
+  const auto& toast = *world().find("Canvas/Toast/Text")->getComponent<engine::Text>();
+  EXPECT_EQ(toast.text, "All 4 levels solved! Next, they come round again.");
+  EXPECT_TRUE(world().find("Canvas/Toast")->activeInHierarchy());
+
+  press("Canvas/Result/Success/Next");
+  runner->runFor(1.5f);
+  world().loadScene("LevelSelectScene");
+  runner->step(2);
+  EXPECT_TRUE(world().find("Canvas/LevelSelect/AllSolved")->activeInHierarchy());
+  EXPECT_EQ(world().find("Canvas/LevelSelect/Solved")->getComponent<engine::Text>()->text, "4 of 4 solved");
+}
+
+}  // namespace
