@@ -62,6 +62,11 @@ class Replaying : public ::testing::Test {
   game::GameManager& gm() { return *game::GameManager::instance; }
   int storedLevel() { return world().prefs().getInt(game::G::LEVEL, 1); }
   int money() { return game::G::dc(world()).GetMoney(); }
+  // The shipped catalogue grows; the texts name however many levels it has.
+  int levelCount() { return LevelProgress::of(world()).levelCount; }
+  std::string solvedText(int solved) {
+    return std::to_string(solved) + " of " + std::to_string(levelCount()) + " solved";
+  }
 
   // Wins the level being played and takes its result, until the next scene has begun.
   void winAndGoOn() {
@@ -78,7 +83,7 @@ TEST_F(Replaying, ASolvedLevelPlaysAgainForNothingAndLeavesTheStoredLevel) {
   world().prefs().setInt(game::G::LEVEL, 3);
   world().loadScene("LevelSelectScene");
   runner->step(2);
-  EXPECT_EQ(world().find("Canvas/LevelSelect/Solved")->getComponent<engine::Text>()->text, "2 of 4 solved");
+  EXPECT_EQ(world().find("Canvas/LevelSelect/Solved")->getComponent<engine::Text>()->text, solvedText(2));
   EXPECT_TRUE(world().find("Canvas/LevelSelect/Grid/Page1/Level1/Solved")->activeSelf());
   EXPECT_TRUE(world().find("Canvas/LevelSelect/Grid/Page1/Level4/Lock")->activeSelf());
 
@@ -145,11 +150,12 @@ TEST_F(Replaying, ARetryOfAReplayStaysAReplayAndTheMenuEndsIt) {
 }
 
 TEST_F(Replaying, SolvingTheLastLevelSaysThatTheLevelsComeRoundAgain) {
-  test::playLevel(*runner, 4);
+  const int last = levelCount();
+  test::playLevel(*runner, last);
   gm().ShowResult(true);
   runner->runFor(1.6f);
   const auto& toast = *world().find("Canvas/Toast/Text")->getComponent<engine::Text>();
-  EXPECT_EQ(toast.text, "All 4 levels solved! Next, they come round again.");
+  EXPECT_EQ(toast.text, "All " + std::to_string(last) + " levels solved! Next, they come round again.");
   EXPECT_TRUE(world().find("Canvas/Toast")->activeInHierarchy());
 
   press("Canvas/Result/Success/Next");
@@ -157,7 +163,7 @@ TEST_F(Replaying, SolvingTheLastLevelSaysThatTheLevelsComeRoundAgain) {
   world().loadScene("LevelSelectScene");
   runner->step(2);
   EXPECT_TRUE(world().find("Canvas/LevelSelect/AllSolved")->activeInHierarchy());
-  EXPECT_EQ(world().find("Canvas/LevelSelect/Solved")->getComponent<engine::Text>()->text, "4 of 4 solved");
+  EXPECT_EQ(world().find("Canvas/LevelSelect/Solved")->getComponent<engine::Text>()->text, solvedText(last));
 }
 
 }  // namespace
