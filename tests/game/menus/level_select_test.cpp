@@ -63,7 +63,10 @@ class Replaying : public ::testing::Test {
   int storedLevel() { return world().prefs().getInt(game::G::LEVEL, 1); }
   int money() { return game::G::dc(world()).GetMoney(); }
   // The shipped catalogue grows; the texts name however many levels it has.
-  int levelCount() { return LevelProgress::of(world()).levelCount; }
+  int levelCount() {
+    game::G::dc(world()).Load();
+    return LevelProgress::of(world()).levelCount;
+  }
   std::string solvedText(int solved) {
     return std::to_string(solved) + " of " + std::to_string(levelCount()) + " solved";
   }
@@ -154,6 +157,7 @@ TEST_F(Replaying, SolvingTheLastLevelSaysThatTheLevelsComeRoundAgain) {
   test::playLevel(*runner, last);
   gm().ShowResult(true);
   runner->runFor(1.6f);
+  ASSERT_TRUE(world().find("Canvas/Toast/Text"));
   const auto& toast = *world().find("Canvas/Toast/Text")->getComponent<engine::Text>();
   EXPECT_EQ(toast.text, "All " + std::to_string(last) + " levels solved! Next, they come round again.");
   EXPECT_TRUE(world().find("Canvas/Toast")->activeInHierarchy());
