@@ -104,6 +104,7 @@ class ScriptRun {
     else
       runner_.keyUp(c.key);
   }
+  void apply(const FocusCommand& c) { runner_.input().queueFocus(c.focused); }
   void apply(const TapCommand& c) {
     engine::SceneObject* object = runner_.world().find(c.path);
     if (!object) fail("tap: no active object at \"" + c.path + "\"");

@@ -173,6 +173,11 @@ class Parser {
     }
     if (name == "touch") return touch(w);
     if (name == "key") return key(w);
+    if (name == "focus") {
+      if (w.size() != 2 || (w[1] != "lost" && w[1] != "gained"))
+        fail("expected `focus lost` or `focus gained`");
+      return FocusCommand{w[1] == "gained"};
+    }
     if (name == "tap") {
       if (line.rest.empty()) fail("expected `tap PATH`, the path of an object with a Button");
       return TapCommand{std::string(line.rest)};
@@ -191,8 +196,8 @@ class Parser {
       return ScreenshotCommand{std::string(line.rest)};
     }
     fail(fmt::format(
-        "unknown command \"{}\" (the commands are press, move, release, wheel, touch, key, tap, wait, "
-        "wait until, screenshot, state and expect)",
+        "unknown command \"{}\" (the commands are press, move, release, wheel, touch, key, focus, tap, "
+        "wait, wait until, screenshot, state and expect)",
         name));
   }
 

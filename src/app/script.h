@@ -68,6 +68,13 @@ struct KeyCommand {
   friend bool operator==(const KeyCommand&, const KeyCommand&) = default;
 };
 
+// The window loses or gains the keyboard focus, as when the player switches to another program and back.
+struct FocusCommand {
+  bool focused = true;
+
+  friend bool operator==(const FocusCommand&, const FocusCommand&) = default;
+};
+
 struct TapCommand {
   std::string path;  // of a scene object from a root: "Canvas/PlayUI/PlayPanel/TipBtn"
 
@@ -110,7 +117,7 @@ struct WaitUntilCommand {
 
 using ScriptAction =
     std::variant<PointerCommand, WheelCommand, TouchCommand, KeyCommand, TapCommand, WaitCommand,
-                 ScreenshotCommand, StateCommand, ExpectCommand, WaitUntilCommand>;
+                 ScreenshotCommand, StateCommand, ExpectCommand, WaitUntilCommand, FocusCommand>;
 
 struct ScriptCommand {
   int line = 0;      // 1-based

@@ -16,6 +16,7 @@
 #include "engine/ui/horizontal_layout.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/transition.h"
 #include "engine/ui/widget.h"
 
 namespace engine {
@@ -45,6 +46,7 @@ void registerEngineTypes(Registry& registry) {
   registry.add<HorizontalLayout>("HorizontalLayout");
   registry.add<Image>("Image");
   registry.add<CanvasGroup>("CanvasGroup");
+  registry.add<Transition>("Transition");
 }
 
 }  // namespace engine

@@ -14,9 +14,11 @@
 #include "game/authoring/set_event_point.h"
 #include "game/flow/fly_coin.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/pause_ui.h"
 #include "game/flow/prepare.h"
 #include "game/flow/result_ui.h"
 #include "game/hud/dev_panel.h"
+#include "game/hud/how_to_play.h"
 #include "game/hud/play_ui.h"
 #include "game/hud/tips.h"
 #include "game/menus/level_select_ui.h"
@@ -28,7 +30,9 @@
 #include "game/puzzle/game_scene.h"
 #include "game/puzzle/generator.h"
 #include "game/puzzle/item_attribute.h"
+#include "game/puzzle/item_feedback.h"
 #include "game/puzzle/items_control.h"
+#include "game/puzzle/weather_look.h"
 
 namespace game {
 
@@ -44,6 +48,8 @@ void registerGameTypes(engine::Registry& registry) {
   registry.add<DevPanel>("DevPanel");
   registry.add<Tips>("Tips");
   registry.add<ResultUI>("ResultUI");
+  registry.add<PauseUI>("PauseUI");
+  registry.add<HowToPlay>("HowToPlay");
   registry.add<FlyCoin>("FlyCoin");
   registry.add<SettingsUI>("SettingsUI");
   registry.add<Switch>("Switch");
@@ -62,6 +68,8 @@ void registerGameTypes(engine::Registry& registry) {
   registry.add<ItemAttribute>("ItemAttribute");
   registry.add<BtnControl>("BtnControl");
   registry.add<ChooseAgainBtn>("ChooseAgainBtn");
+  registry.add<ItemFeedback>("ItemFeedback");
+  registry.add<WeatherLook>("WeatherLook");
 
   registry.add<ItemAnimaControl>("ItemAnimaControl");
   registry.add<Background>("Background");

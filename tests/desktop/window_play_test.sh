@@ -6,8 +6,8 @@
 #
 #   window_play_test.sh MISHAP RESOURCES SCRIPT [--heard]
 #
-# The script is an input script (docs/automation.md) of press, move, release, wait and screenshot lines. The
-# headless run writes the screenshots; in the window each `screenshot FILE` waits until a capture of the
+# The script is an input script (docs/automation.md) of press, move, release, key, wait and screenshot
+# lines. The headless run writes the screenshots; in the window each `screenshot FILE` waits until a capture of the
 # window differs from FILE in few pixels. Last, a window opened with --frames and --screenshot must close by
 # itself and leave a picture of its own size. Needs Xvfb, xdotool and ImageMagick (scripts/setup installs
 # them).
@@ -92,6 +92,8 @@ while read -r command a b _; do
     press) xdotool mousemove --window "$window" $(at "$a" "$b") mousedown 1 ;;
     move) xdotool mousemove --window "$window" $(at "$a" "$b") ;;
     release) xdotool mousemove --window "$window" $(at "$a" "$b") mouseup 1 ;;
+    # `key down NAME` / `key up NAME`: to the window under the pointer, as a keyboard would.
+    key) xdotool "key$a" "$b" ;;
     wait)
       case "$a" in
         *f) sleep "$(awk -v f="${a%f}" 'BEGIN { s = f / 60; print (s < 0.1 ? 0.1 : s) }')" ;;

@@ -160,9 +160,10 @@ void AudioSource::collectVoices(std::vector<AudioVoice>& out, float masterGain) 
   if (paused_) return;
   const float gain = mute ? 0 : unitGain(volume) * masterGain;
   const auto p = static_cast<float>(speed());
-  if (main_ == Main::Playing) out.push_back({mainVoice_.clip, mainVoice_.position, gain, p, loop, false});
+  if (main_ == Main::Playing)
+    out.push_back({mainVoice_.clip, mainVoice_.position, gain, p, loop, false, unscaledTime});
   for (const Voice& v : oneShots_)
-    out.push_back({v.clip, v.position, gain * v.scale, p, false, true});
+    out.push_back({v.clip, v.position, gain * v.scale, p, false, true, unscaledTime});
 }
 
 std::vector<AudioVoice> AudioSource::voices() const {
@@ -201,6 +202,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
       .field("loop", &AudioSource::loop)
       .field("playOnAwake", &AudioSource::playOnAwake)
       .field("mute", &AudioSource::mute)
+      .field("unscaledTime", &AudioSource::unscaledTime)
       .operation("Play", &AudioSource::Play)
       .operation("Pause", &AudioSource::Pause)
       .operation("UnPause", &AudioSource::UnPause)

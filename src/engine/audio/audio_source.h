@@ -21,6 +21,7 @@ struct AudioVoice {
   float pitch = 1;      // the position moves pitch x the clip's rate frames a second
   bool looping = false;
   bool oneShot = false;
+  bool unscaled = false;  // moves on in real time: heard while the game is paused
 };
 
 // Plays clips on a scene object: one main voice (Play, PlayDelayed) and any number of one-shots over it.
@@ -41,6 +42,9 @@ class AudioSource : public Component {
   bool loop = false;         // the main voice wraps at the clip's end instead of stopping; default false
   bool playOnAwake = false;  // Play() each time the source becomes active and enabled; default false
   bool mute = false;         // voices go on silently (gain 0); default false
+  // Plays in real time, not game time: the interface's sounds, heard while the game is paused (time scale 0).
+  // Default false.
+  bool unscaledTime = false;
 
   // Starts the main voice on `clip` from its beginning, ending what it played and any pending delay. The clip
   // is taken now: changing the field later does not change a voice already started. It also ends a pause, and

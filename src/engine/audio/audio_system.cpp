@@ -39,12 +39,13 @@ std::size_t AudioSystem::sourceCount() const {
 
 void AudioSystem::animate(World& world) {
   const double seconds = world.clock().deltaTime();
+  const double realSeconds = world.clock().unscaledDeltaTime();
   animating_ = true;
   // By index, over the sources there were when the frame's turn began: an event listener may add or remove
   // sources, and a source added now starts moving in the next frame.
   const std::size_t count = sources_.size();
   for (std::size_t i = 0; i < count; ++i)
-    if (AudioSource* s = sources_[i]) s->advance(seconds);
+    if (AudioSource* s = sources_[i]) s->advance(s->unscaledTime ? realSeconds : seconds);
   animating_ = false;
   std::erase(sources_, nullptr);
 }

@@ -28,8 +28,13 @@ void Input::queueWheel(float steps) {
   queue_.push_back({Event::Kind::Wheel, {}, 0, false, TouchPhase::Began, steps});
 }
 
+void Input::queueFocus(bool focused) {
+  queue_.push_back({Event::Kind::Focus, {}, 0, focused});
+}
+
 void Input::beginFrame() {
   wheel_ = 0;
+  focusLost_ = focusGained_ = false;
   mouseDown_.fill(false);
   mouseUp_.fill(false);
   keyDown_.fill(false);
@@ -66,6 +71,12 @@ bool Input::apply(const Event& e) {
     }
     case Event::Kind::Wheel:
       wheel_ += e.amount;  // turns between two frames add up, like moves
+      return true;
+    case Event::Kind::Focus:
+      if (focusLost_ || focusGained_) return false;  // a loss and a gain in one queue: two frames
+      if (focused_ == e.down) return true;
+      focused_ = e.down;
+      (e.down ? focusGained_ : focusLost_) = true;
       return true;
     case Event::Kind::Key: {
       const auto k = static_cast<std::size_t>(e.code);

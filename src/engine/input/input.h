@@ -101,6 +101,8 @@ class Input {
   // The wheel turned by `steps` notches (positive: away from the user, "up"); fractions come from smooth
   // wheels and touchpads.
   void queueWheel(float steps);
+  // The window gained or lost the keyboard focus (the player switched away, or came back).
+  void queueFocus(bool focused);
 
   // Applies the queued events; called by the world at the start of a frame.
   void beginFrame();
@@ -127,6 +129,12 @@ class Input {
   // The wheel's notches of this frame, all its turns added up; 0 when it did not turn.
   float wheel() const { return wheel_; }
 
+  // Whether the window has the focus (true until told otherwise), and whether it lost or gained it this
+  // frame.
+  bool focused() const { return focused_; }
+  bool focusLost() const { return focusLost_; }
+  bool focusGained() const { return focusGained_; }
+
   // Whether the device is a handheld with a touch screen (on-screen controls appear there).
   bool handheld() const { return handheld_; }
   void setHandheld(bool handheld) { handheld_ = handheld; }
@@ -135,7 +143,7 @@ class Input {
 
  private:
   struct Event {
-    enum class Kind { MouseMove, MouseButton, Touch, Key, Wheel } kind;
+    enum class Kind { MouseMove, MouseButton, Touch, Key, Wheel, Focus } kind;
     Vec2 position;
     int code = 0;  // button, finger id or key
     bool down = false;
@@ -155,6 +163,7 @@ class Input {
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
   std::array<bool, kKeys> keyHeld_{}, keyDown_{}, keyUp_{};
   float wheel_ = 0;
+  bool focused_ = true, focusLost_ = false, focusGained_ = false;
   bool handheld_ = false;
   bool touchSupported_ = false;
 };

@@ -1,5 +1,7 @@
 #include "engine/ui/button.h"
 
+#include <memory>
+
 #include <fmt/format.h>
 
 #include "engine/core/type_builder.h"
@@ -90,6 +92,25 @@ void Button::click() {
     listener();
 }
 
+namespace {
+// The world's press listener, kept as a world global so that it outlives scene loads.
+struct PressListener {
+  std::function<void(Button&)> listener;
+};
+}  // namespace
+
+void Button::setPressListener(World& world, std::function<void(Button&)> listener) {
+  world.global<PressListener>([] { return std::make_unique<PressListener>(); }).listener =
+      std::move(listener);
+}
+
+void Button::press() {
+  pressed_ = true;
+  const PressListener* hook = world().findGlobal<PressListener>();
+  if (!hook || !hook->listener) return;
+  world().guarded(*this, "press listener", [&] { hook->listener(*this); });
+}
+
 bool Button::pointerOnMe(Vec2 screen) const {
   const Widget* top = topWidgetAt(world(), screen);
   return top && top->object().isChildOf(object());
@@ -97,13 +118,14 @@ bool Button::pointerOnMe(Vec2 screen) const {
 
 void Button::update() {
   if (!interactable || !CanvasGroup::interactableAt(object())) {
-    pressed_ = false;
+    pressed_ = hovered_ = false;
     return;
   }
   const Input& input = world().input();
   if (input.touchCount() > 0) {
+    hovered_ = false;  // a finger does not hover
     const Touch& t = input.touch(0);
-    if (t.phase == TouchPhase::Began && pointerOnMe(t.position)) pressed_ = true;
+    if (t.phase == TouchPhase::Began && pointerOnMe(t.position)) press();
     if (t.phase == TouchPhase::Canceled) pressed_ = false;
     if (t.phase == TouchPhase::Ended) {
       const bool clicked = pressed_ && pointerOnMe(t.position);
@@ -112,9 +134,12 @@ void Button::update() {
     }
     return;
   }
-  if (input.mouseButtonDown(0) && pointerOnMe(input.mousePosition())) pressed_ = true;
+  const bool over = pointerOnMe(input.mousePosition());
+  if (input.mouseButtonDown(0) && over) press();
+  // While the button is held elsewhere (a drag in the scene) nothing else lights up under the pointer.
+  hovered_ = input.mousePresent() && over && (!input.mouseButton(0) || pressed_);
   if (input.mouseButtonUp(0)) {
-    const bool clicked = pressed_ && pointerOnMe(input.mousePosition());
+    const bool clicked = pressed_ && over;
     pressed_ = false;
     if (clicked) click();
   }

@@ -36,19 +36,30 @@ class Button : public Component {
   void click();
   // Held down by the pointer, for drawing pressed feedback.
   bool pressed() const { return pressed_; }
+  // The mouse rests over it (no button held elsewhere, no finger down), for drawing hover feedback.
+  bool hovered() const { return hovered_; }
+  // How the button is drawn: pressed wins over hovered.
+  enum class Look { Normal, Hovered, Pressed };
+  Look look() const { return pressed_ ? Look::Pressed : hovered_ ? Look::Hovered : Look::Normal; }
+
+  // Told whenever the pointer presses a button of this world (not of clicks made by code): the game's press
+  // sound. One per world; an empty function removes it.
+  static void setPressListener(World& world, std::function<void(Button&)> listener);
 
   static void describe(TypeBuilder<Button>& t);
 
  protected:
   void update() override;
-  void onDisable() override { pressed_ = false; }
+  void onDisable() override { pressed_ = hovered_ = false; }
 
  private:
   bool pointerOnMe(Vec2 screen) const;
+  void press();
 
   std::vector<std::pair<ListenerId, std::function<void()>>> listeners_;
   ListenerId nextId_ = 1;
   bool pressed_ = false;
+  bool hovered_ = false;
 };
 
 }  // namespace engine

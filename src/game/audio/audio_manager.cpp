@@ -20,6 +20,8 @@ void AudioManager::onStart() {
   const auto sources = object().getComponents<engine::AudioSource>();
   srcBgm = sources.size() > 0 ? sources[0] : nullptr;
   srcSfx = sources.size() > 1 ? sources[1] : nullptr;
+  // The shared source plays the interface's sounds, which must be heard on the pause panel too.
+  if (srcSfx) srcSfx->unscaledTime = true;
   nameAudioDict.clear();
   audioStatusDict.clear();
   audioVolumeDict.clear();

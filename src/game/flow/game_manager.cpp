@@ -12,16 +12,20 @@
 #include "engine/io/preference_store.h"
 #include "engine/io/trace.h"
 #include "engine/render/camera.h"
+#include "engine/ui/text.h"
 #include "game/audio/audio_manager.h"
 #include "game/data/g.h"
 #include "game/data/level_progress.h"
 #include "game/flow/fly_coin.h"
+#include "game/flow/pause_ui.h"
 #include "game/flow/result_ui.h"
 #include "game/flow/sdk_manager.h"
+#include "game/hud/how_to_play.h"
 #include "game/hud/play_ui.h"
 #include "game/hud/tips.h"
 #include "game/menus/haptics.h"
 #include "game/menus/settings_ui.h"
+#include "game/menus/ui_sound.h"
 #include "game/puzzle/game_scene.h"
 #include "game/puzzle/items_control.h"
 #include "game/scene_needs.h"
@@ -46,6 +50,7 @@ void GameManager::onCreate() {
 }
 
 void GameManager::onStart() {
+  InstallButtonPressSound(world());
   try {
     DataCenter& dc = G::dc(world());
     dc.Load();
@@ -65,6 +70,7 @@ void GameManager::onStart() {
 }
 
 void GameManager::update() {
+  if (PauseUI::GamePaused(world())) return;  // a paused level takes no input
   if ((gp == GamePhase::Start || gp == GamePhase::Play) && userInput) userInput->UserControl(isMaskUI);
 }
 
@@ -128,6 +134,9 @@ void GameManager::ActivateUI() {
       CloudLevel();
       break;
   }
+  if (howToPlay)
+    howToPlay->ShowOnFirstLevel(curLevel, GameScene::instance->LvType,
+                                GameScene::instance->IsDragTiggerEvent);
 }
 
 void GameManager::SunLevel() {
@@ -244,6 +253,7 @@ void GameManager::ControlStart(engine::Vec2) {
   if (gp != GamePhase::Start) return;
   isMaskUI = true;
   playUI->HideTipText();
+  if (howToPlay) howToPlay->Close();  // the player has begun
 }
 
 void GameManager::GameTip() {
@@ -262,6 +272,7 @@ void GameManager::tapSound() {
 
 void GameManager::ShowSettings() {
   tapSound();
+  if (pauseUI) pauseUI->PauseForSettings();  // the level waits while the settings are open
   settingsUI->Show();
 }
 
@@ -285,6 +296,15 @@ void GameManager::GamePlay() {
 void GameManager::ChooseAttributeBtn(bool active) {
   if (active && EventPlaying()) return;
   playUI->ActiveChooseBtn(active);
+}
+
+void GameManager::ShowInstruction() {
+  if (!playUI->tipText->text.empty()) {
+    playUI->ShowTipText(std::nullopt);
+  } else if (howToPlay) {
+    const GameScene& scene = *GameScene::instance;
+    howToPlay->Show(scene.LvType, scene.IsDragTiggerEvent);
+  }
 }
 
 void GameManager::ItemAttributeBtnOnClick(AttributeType attribute) {
@@ -333,6 +353,8 @@ void GameManager::describe(engine::TypeBuilder<GameManager>& t) {
       .field("flyCoinPrefab", &GameManager::flyCoinPrefab)
       .required()
       .field("isMakeScene", &GameManager::isMakeScene)
+      .field("pauseUI", &GameManager::pauseUI)
+      .field("howToPlay", &GameManager::howToPlay)
       .operation("ActivateUI", &GameManager::ActivateUI)
       .operation("GameTip", &GameManager::GameTip)
       .operation("CloseTip", &GameManager::CloseTip)
@@ -342,6 +364,7 @@ void GameManager::describe(engine::TypeBuilder<GameManager>& t) {
       .operation("GameOver", &GameManager::GameOver)
       .operation("GamePlay", &GameManager::GamePlay)
       .operation("ChooseAttributeBtn", &GameManager::ChooseAttributeBtn)
+      .operation("ShowInstruction", &GameManager::ShowInstruction)
       .operation("AddLevel", &GameManager::AddLevel)
       .operation("ReloadLevel", &GameManager::ReloadLevel)
       .operation("NextLevel", &GameManager::NextLevel);

@@ -17,6 +17,8 @@ class Prototype;
 
 namespace game {
 
+class HowToPlay;
+class PauseUI;
 class PlayUI;
 class SettingsUI;
 class ResultUI;
@@ -36,7 +38,9 @@ class GameManager : public engine::Component {
   engine::Handle<PlayUI> playUI;
   engine::Handle<ResultUI> resultUI;
   std::shared_ptr<const engine::Prototype> flyCoinPrefab;
-  bool isMakeScene = false;  // the level maker builds scenes itself: the level start builds none
+  bool isMakeScene = false;             // the level maker builds scenes itself: the level start builds none
+  engine::Handle<PauseUI> pauseUI;      // none: the level cannot be paused
+  engine::Handle<HowToPlay> howToPlay;  // the first-time prompt; none: no prompt
 
   // Kept by the game manager.
   GamePhase gp = GamePhase::Prepare;
@@ -87,6 +91,8 @@ class GameManager : public engine::Component {
   void GameOver() { gp = GamePhase::GameOver; }
   void GamePlay();
   void ChooseAttributeBtn(bool active);
+  // The "?" button: the instruction line again, or the how-to-play card while there is no instruction yet.
+  void ShowInstruction();
   // The handler of every attribute button.
   void ItemAttributeBtnOnClick(AttributeType attribute);
 

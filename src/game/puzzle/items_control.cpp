@@ -17,11 +17,14 @@
 #include "game/actors/lv5_item_change.h"
 #include "game/audio/audio_manager.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/pause_ui.h"
 #include "game/hud/play_ui.h"
 #include "game/puzzle/attribute_choice.h"
 #include "game/puzzle/game_scene.h"
 #include "game/puzzle/generator.h"
 #include "game/puzzle/item_attribute.h"
+#include "game/puzzle/item_feedback.h"
+#include "game/puzzle/weather_look.h"
 
 namespace game {
 
@@ -42,6 +45,12 @@ void ItemsControl::SetEventPoint(const std::vector<EventPoint>& data) {
   }
 
   CreateChooseBtns(cloudChoices(evenPoints));
+}
+
+void ItemsControl::SetMainItem(engine::Handle<ItemAttribute> item) {
+  mainItem = std::move(item);
+  if (ItemAttribute* main = mainItem.get())
+    if (!main->object().getComponent<WeatherLook>()) main->object().addComponent<WeatherLook>();
 }
 
 void ItemsControl::StopPlay() {
@@ -153,7 +162,7 @@ engine::Vec3 toWorld(engine::World& world, engine::Vec2 screen) {
 }  // namespace
 
 void ItemsControl::update() {
-  if (!isNeedDrag) return;
+  if (!isNeedDrag || PauseUI::GamePaused(world())) return;  // a paused level holds the item where it is
   const Pointer pointer = readPointer(world().input());
   // A press while the item is on its way back is ignored: the return runs to its end first, so the item is
   // always either carried or at its start.
@@ -166,6 +175,7 @@ void ItemsControl::update() {
       curDragItem = &hit->object();
       if (Lv5ItemChange* look = lookOf(hit->object())) look->Click();
       itemAttribute = hit->object().getComponent<ItemAttribute>();
+      feedbackOf(hit->object()).Picked();
     }
   }
   if (pointer.up && isDrag) {
@@ -176,6 +186,7 @@ void ItemsControl::update() {
       invoke("BackItem", curResultDelay);
     } else {
       world().log().info("无法触发事件");
+      feedbackOf(*curDragItem).Missed();
       BackItem();
     }
   }
@@ -194,6 +205,11 @@ Lv5ItemChange* ItemsControl::lookOf(engine::SceneObject& item) {
     itemsWithoutLook_.emplace_back(&item);
   }
   return nullptr;
+}
+
+ItemFeedback& ItemsControl::feedbackOf(engine::SceneObject& item) {
+  if (ItemFeedback* f = item.getComponent<ItemFeedback>()) return *f;
+  return item.addComponent<ItemFeedback>();
 }
 
 void ItemsControl::MoveItem() {

@@ -21,6 +21,7 @@ namespace game {
 class Background;
 class ItemAnimaControl;
 class ItemAttribute;
+class ItemFeedback;
 class Lv5ItemChange;
 
 // The interaction controller of a puzzle scene: after the build it holds the scene's event points, audio
@@ -60,7 +61,8 @@ class ItemsControl : public engine::Component {
   void SetEventPoint(const std::vector<EventPoint>& data);
   void SetBgData(const std::vector<engine::Handle<Background>>& data);
   void SetAudioNames(const std::vector<std::string>& names) { audioNames = names; }
-  void SetMainItem(engine::Handle<ItemAttribute> item) { mainItem = std::move(item); }
+  // The main item also draws the weather it carries.
+  void SetMainItem(engine::Handle<ItemAttribute> item);
   void SetStatus(bool isNeed) { isNeedDrag = isNeed; }
   void SetAnimaData(const std::vector<engine::Handle<ItemAnimaControl>>& data) { animaControlLst = data; }
 
@@ -105,6 +107,7 @@ class ItemsControl : public engine::Component {
   // The item's look (grab, release and the fades of its return), or none: a control item made without one
   // is carried and returned all the same, plainly, and named once in the log.
   Lv5ItemChange* lookOf(engine::SceneObject& item);
+  ItemFeedback& feedbackOf(engine::SceneObject& item);
   std::vector<engine::Handle<engine::SceneObject>> itemsWithoutLook_;  // already named in the log
 
   void applyEvent(const struct TiggerEvent& event);

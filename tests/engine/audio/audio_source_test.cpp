@@ -358,5 +358,25 @@ TEST_F(AudioPlayback, PlayingWithoutAClipWarnsAndDoesNothing) {
   EXPECT_TRUE(world.log().contains(LogLevel::Warning, "PlayOneShot() without a clip"));
 }
 
+// A paused game (time scale 0) holds its sounds where they are; a source of the interface plays on in real
+// time, so that the pause panel's buttons are heard.
+TEST_F(AudioPlayback, APausedGameHoldsItsSoundsButNotTheInterfaces) {
+  AudioSource& level = source(2);
+  AudioSource& ui = source(2);
+  ui.unscaledTime = true;
+  level.Play();
+  ui.Play();
+  runner.step(6);
+  world.clock().setTimeScale(0);
+  const double held = level.time();
+  runner.step(30);
+  EXPECT_EQ(level.time(), held);
+  EXPECT_TRUE(level.isPlaying()) << "held, not paused or stopped";
+  EXPECT_NEAR(ui.time(), 36 * kFrame, kNear);
+  world.clock().setTimeScale(1);
+  runner.step(6);
+  EXPECT_NEAR(level.time(), held + 6 * kFrame, kNear) << "and goes on from there";
+}
+
 }  // namespace
 }  // namespace engine

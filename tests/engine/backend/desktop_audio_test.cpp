@@ -71,6 +71,16 @@ TEST(DesktopAudio, HoldsVoicesSilentWhileTheGameIsPausedAndEndsClipsThatDoNotLoo
   EXPECT_NEAR(out[2 * 600], 0.5f, 1e-3f);
 }
 
+TEST(DesktopAudio, AnInterfaceVoicePlaysOnWhileTheGameIsPaused) {
+  engine::AudioMixer mixer(kRate);
+  const auto clip = constant(0.5f, 400);
+  AudioVoice tap{clip, 0, 1, 1, false, true};
+  tap.unscaled = true;
+  mixer.publish({AudioVoice{clip, 0, 1, 1, false, false}, tap}, 0);
+  const auto out = mix(mixer, 512);
+  EXPECT_NEAR(out[2 * 300], 0.5f, 1e-3f) << "the tap alone is heard";
+}
+
 TEST(DesktopKeys, MapsSdlKeyCodesOntoTheEngineKeys) {
   EXPECT_EQ(engine::keyFromSdlKeycode('a'), engine::Key::A);
   EXPECT_EQ(engine::keyFromSdlKeycode('z'), engine::Key::Z);

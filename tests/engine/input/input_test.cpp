@@ -255,5 +255,26 @@ TEST(Input, ControlIsHeldWithEitherKey) {
   }
 }
 
+// The window's focus: lost and gained each show for one frame; a loss and a gain queued together (a quick
+// switch away and back) are spread over two frames, so the game sees the loss.
+TEST(Input, FocusChangesLastOneFrameAndAQuickSwitchIsNotLost) {
+  Input input;
+  EXPECT_TRUE(input.focused());
+  input.queueFocus(false);
+  input.queueFocus(true);
+  input.beginFrame();
+  EXPECT_TRUE(input.focusLost());
+  EXPECT_FALSE(input.focused());
+  input.beginFrame();
+  EXPECT_FALSE(input.focusLost());
+  EXPECT_TRUE(input.focusGained());
+  EXPECT_TRUE(input.focused());
+  input.beginFrame();
+  EXPECT_FALSE(input.focusGained());
+  input.queueFocus(true);  // already focused: no change
+  input.beginFrame();
+  EXPECT_FALSE(input.focusGained());
+}
+
 }  // namespace
 }  // namespace engine

@@ -144,3 +144,60 @@ TEST_F(Buttons, ACallThatCannotBeMadeIsRefusedWhenTheFileIsRead) {
 }
 
 }  // namespace
+
+// The looks the drawer shows, from the mouse alone: over the button it lights up, held down it is pressed
+// (also when dragged off it, until the release), and a press that began elsewhere lights nothing up.
+TEST_F(Buttons, TheMouseGivesHoverAndPressedLooks) {
+  using Look = engine::Button::Look;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, engine::Vec2>> steps;  // "move", "down" or "up", and where
+    Look look;
+  };
+  const std::vector<Case> cases{
+      {"resting over it", {{"move", kOnGo}}, Look::Hovered},
+      {"resting beside it", {{"move", kOnStop}}, Look::Normal},
+      {"held down on it", {{"down", kOnGo}}, Look::Pressed},
+      {"held and dragged off", {{"down", kOnGo}, {"move", kOnStop}}, Look::Pressed},
+      {"released on it", {{"down", kOnGo}, {"up", kOnGo}}, Look::Hovered},
+      {"a press from elsewhere passing over", {{"down", {50, 50}}, {"move", kOnGo}}, Look::Normal},
+  };
+  for (const Case& c : cases) {
+    runner.mouseUp({50, 50});
+    runner.step(2);
+    for (const auto& [kind, at] : c.steps) {
+      const std::string k = kind;
+      if (k == "move") runner.mouseMove(at);
+      if (k == "down") runner.mouseDown(at);
+      if (k == "up") runner.mouseUp(at);
+      runner.step();
+    }
+    EXPECT_EQ(go->look(), c.look) << c.what;
+  }
+}
+
+TEST_F(Buttons, AFingerNeverHovers) {
+  runner.touch(1, engine::TouchPhase::Began, kOnGo);
+  runner.step();
+  EXPECT_EQ(go->look(), engine::Button::Look::Pressed);
+  runner.touch(1, engine::TouchPhase::Ended, kOnGo);
+  runner.step();
+  EXPECT_EQ(go->look(), engine::Button::Look::Normal);
+}
+
+// The game's press sound hangs on this: every press of the pointer on a button, and nothing else (a click
+// made by code, a press beside the buttons).
+TEST_F(Buttons, ThePressListenerHearsEveryPointerPressOnAButton) {
+  std::vector<std::string> pressed;
+  engine::Button::setPressListener(world, [&](engine::Button& b) { pressed.push_back(b.object().name()); });
+  tap(kOnGo, kOnStop);
+  tap(kOnStop, kOnStop);
+  tap({50, 50}, kOnGo);
+  go->click();
+  runner.touch(2, engine::TouchPhase::Began, kOnGo);
+  runner.step();
+  EXPECT_THAT(pressed, ElementsAre("Go", "Stop", "Go"));
+  engine::Button::setPressListener(world, nullptr);
+  tap(kOnGo, kOnGo);
+  EXPECT_EQ(pressed.size(), 3u);
+}

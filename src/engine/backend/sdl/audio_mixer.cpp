@@ -75,6 +75,7 @@ void AudioMixer::reconcile() {
     match->pitch = v.pitch;
     match->looping = v.looping;
     match->oneShot = v.oneShot;
+    match->unscaled = v.unscaled;
   }
   for (Playing& p : playing_) {
     if (!p.clip) continue;
@@ -97,7 +98,8 @@ void AudioMixer::mix(float* out, int frames) {
     const AudioClip& clip = *p.clip;
     const std::size_t count = clip.frameCount();
     const double length = static_cast<double>(count);
-    const double step = static_cast<double>(p.pitch) * speed * clip.sampleRate() / deviceRate_;
+    const double step =
+        static_cast<double>(p.pitch) * (p.unscaled ? 1.0f : speed) * clip.sampleRate() / deviceRate_;
     const bool stereo = clip.channels() == 2;
     const float target = p.alive && step > 0 ? 1.0f : 0.0f;
     for (int f = 0; f < frames; ++f) {

@@ -39,6 +39,7 @@ class AudioMixer {
     bool alive = false;  // still in the published set; false: fading out
     bool looping = false;
     bool oneShot = false;
+    bool unscaled = false;  // plays on while the game is paused
     bool claimed = false;
   };
   struct Snapshot {

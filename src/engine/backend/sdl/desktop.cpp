@@ -243,6 +243,9 @@ class Desktop {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) running_ = false;
+        // The game pauses itself when the player switches away.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.queueFocus(false);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.queueFocus(true);
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {

@@ -42,6 +42,8 @@ constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.t
 constexpr int kMaxTextureSide = 4096;
 constexpr std::uint64_t kKeepFrames = 120;  // a texture not drawn for this many frames is let go
 constexpr float kPressedShade = 0.8f;       // a held button's picture is drawn this much darker
+constexpr float kPressedScale = 0.94f;      // and this much smaller
+constexpr float kHoveredScale = 1.05f;      // a button under the mouse is drawn this much larger
 // Sprite textures beyond this many bytes let the least recently drawn go (never those of the current frame,
 // which would be made again at once). Far above what one scene draws.
 constexpr std::size_t kPictureBudget = std::size_t{128} << 20;
@@ -533,6 +535,22 @@ struct Drawer::Impl {
     SDL_RenderCopyF(renderer, label.texture, nullptr, &dst);
   }
 
+  // A button under the mouse is drawn a little larger and a held one a little smaller, with everything drawn
+  // inside it (its label), around the button's centre. Only the picture moves: the pointer test keeps the
+  // button's own rectangle, so the feedback cannot make a press miss.
+  SDL_FRect withButtonLook(const SceneObject& o, SDL_FRect rect) const {
+    const Button* button = o.getComponentInParent<Button>();
+    if (!button || !button->isActiveAndEnabled()) return rect;
+    const Button::Look look = button->look();
+    if (look == Button::Look::Normal) return rect;
+    const float k = look == Button::Look::Pressed ? kPressedScale : kHoveredScale;
+    const Widget* face = button->object().getComponent<Widget>();
+    if (!face) return rect;
+    const SDL_FRect b = toOutput(face->screenRect());
+    const float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
+    return {cx + (rect.x - cx) * k, cy + (rect.y - cy) * k, rect.w * k, rect.h * k};
+  }
+
   void drawCanvases(World& world) {
     std::vector<const Canvas*> canvases;
     for (const auto& root : world.roots())
@@ -546,9 +564,10 @@ struct Drawer::Impl {
         const SceneObject& o = w->object();
         const float alpha = CanvasGroup::alphaAt(o);
         if (alpha <= 0) continue;
-        const SDL_FRect rect = toOutput(w->screenRect());
+        SDL_FRect rect = toOutput(w->screenRect());
         const Button* button = o.getComponent<Button>();
         const bool pressed = button && button->isActiveAndEnabled() && button->pressed();
+        rect = withButtonLook(o, rect);
         if (const Image* image = o.getComponent<Image>(); image && image->isActiveAndEnabled())
           drawImage(world, *image, rect, alpha, pressed);
         if (const Text* text = o.getComponent<Text>(); text && text->isActiveAndEnabled())
