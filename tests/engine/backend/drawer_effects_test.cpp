@@ -258,8 +258,8 @@ TEST_F(DrawerEffects, AMaterialsTintDarkensEverythingThatSharesItFromTheNextFram
   auto& sprite = world.createObject("Square").addComponent<engine::SpriteRenderer>();
   sprite.sprite = world.resources().load<engine::Sprite>("Sprites/square");  // 1 x 1 unit at the origin, red
   sprite.material = material;
-  auto& s = square(0.5f);  // red fill, green edge, round (3, 0)
-  s.object().setPosition({3, 0, 0});
+  auto& s = square(0.5f);  // red fill, green edge, round (1.5, 0)
+  s.object().setPosition({1.5f, 0, 0});
   s.material = material;
   struct Row {
     const char* name;
@@ -276,7 +276,7 @@ TEST_F(DrawerEffects, AMaterialsTintDarkensEverythingThatSharesItFromTheNextFram
     material->setColor(engine::Material::kTint, row.tint);
     const engine::Pixels p = shoot();
     EXPECT_TRUE(near(at(p, 0, 0), row.sprite));
-    EXPECT_TRUE(near(at(p, 3, 0), row.fill));
+    EXPECT_TRUE(near(at(p, 1.5f, 0), row.fill));
   }
 }
 
