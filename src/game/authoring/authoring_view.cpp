@@ -109,6 +109,7 @@ void AuthoringView::load(bool again) {
   dragged_ = nullptr;
   draggedPoint_.reset();
   shapes_.clear();
+  handles_.reset();
 
   LevelSceneData& level = PlaceAuthoredScene(w, *scene);
   level_ = &level;
@@ -167,11 +168,11 @@ void AuthoringView::load(bool again) {
   }
   // A handle on each control point of the scene's shapes, made after the areas so that those keep their
   // places among the children.
-  engine::SceneObject& handles = w.createObject("PointHandles", &gizmos);
-  handles_ = &handles;
+  if (!shapes_.empty()) handles_ = &w.createObject("PointHandles", &gizmos);
   for (const auto& shape : shapes_)
     for (std::size_t i = 0; i < shape->spline.pointCount(); ++i) {
-      auto& circle = w.createObject(fmt::format("Point{}", i), &handles).addComponent<engine::SpriteShape>();
+      auto& circle =
+          w.createObject(fmt::format("Point{}", i), handles_.get()).addComponent<engine::SpriteShape>();
       circle.closed = true;
       circle.fillColor = kHandleFill;
       circle.edgeColor = kAreaEdge;
