@@ -1,7 +1,5 @@
 #include "game/environment/light_color_controller.h"
 
-#include <algorithm>
-
 #include "engine/core/scene_object.h"
 #include "engine/core/type_builder.h"
 #include "game/environment/color_setter_interface.h"
@@ -18,10 +16,8 @@ void LightColorController::GetSetters() {
 
 void LightColorController::UpdateSetters() {
   currentTime = time;
-  // An animation may overshoot its keys by a hair; the gradients are defined from 0 to 1.
-  const float shown = std::clamp(time, 0.0f, 1.0f);
   for (auto& s : setters)
-    if (s) dynamic_cast<ColorSetterInterface&>(*s).SetColor(shown);
+    if (s) dynamic_cast<ColorSetterInterface&>(*s).SetColor(time);
 }
 
 void LightColorController::onEnable() {

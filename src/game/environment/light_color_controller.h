@@ -15,7 +15,7 @@ class ColorSetterInterface;
 // its time-0 colours when the controller is switched on or off.
 class LightColorController : public engine::Component {
  public:
-  float time = 0;  // the time of day to show, 0 to 1 (kept in that range when handed on)
+  float time = 0;  // the time of day to show, 0 to 1 (a gradient holds its end values outside)
 
   // The value last handed to the setters.
   float timeValue() const { return currentTime; }

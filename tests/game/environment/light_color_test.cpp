@@ -135,12 +135,11 @@ TEST_F(LightColorTest, ATimeThatStaysTheSameCostsTheSettersNothing) {
   runner->step(5);
   EXPECT_EQ(setter.set, 2);
   EXPECT_EQ(setter.last, 0.25f);
-  // A time out of the gradients' range is handed on inside it, and counted as given.
-  controller.time = 1.5f;
+  controller.time = 1;
   runner->step(2);
   EXPECT_EQ(setter.set, 3);
   EXPECT_EQ(setter.last, 1);
-  EXPECT_EQ(controller.timeValue(), 1.5f);
+  EXPECT_EQ(controller.timeValue(), 1);
 }
 
 TEST_F(LightColorTest, NightOnlySpritesShowAboveTimeZeroAndKeepTheirStateWithoutAController) {
