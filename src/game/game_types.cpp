@@ -12,6 +12,7 @@
 #include "game/authoring/level_scene_data.h"
 #include "game/authoring/maker.h"
 #include "game/authoring/set_event_point.h"
+#include "game/environment/environment_look_types.h"
 #include "game/flow/fly_coin.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/pause_ui.h"
@@ -86,6 +87,9 @@ void registerGameTypes(engine::Registry& registry) {
   registry.add<SetEventPoint>("SetEventPoint");
   registry.add<Maker>("Maker");
   registry.add<AuthoringView>("AuthoringView");
+
+  // The scene's look: time of day, light flicker, sprite shape pins.
+  registerEnvironmentLookTypes(registry);
 }
 
 }  // namespace game

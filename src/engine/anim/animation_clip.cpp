@@ -1,6 +1,7 @@
 #include "engine/anim/animation_clip.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -142,11 +143,16 @@ class ClipReader final : public FieldContext {
     const std::string name = FieldCodec<std::string>::read(*p, *this);
     const auto known = std::find_if(std::begin(kProperties), std::end(kProperties),
                                     [&](const PropertyName& k) { return k.name == name; });
+    if (known == std::end(kProperties) && isFieldName(name))
+      return readFieldCurve(j, member, path, name, length);
     if (known == std::end(kProperties)) {
       std::string names;
       for (const auto& k : kProperties)
         names += (names.empty() ? "" : ", ") + std::string(k.name);
-      fail(fmt::format("unknown property \"{}\" (expected one of {})", name, names));
+      fail(
+          fmt::format("unknown property \"{}\" (expected one of {}, or \"Component.field\" for a number "
+                      "field of a component)",
+                      name, names));
     }
 
     const std::size_t first = out_.curves.size();
@@ -166,6 +172,38 @@ class ClipReader final : public FieldContext {
       fail("expected a list of one key or more, found " + describeJson(*keys));
     for (std::size_t k = 0; k < keys->size(); ++k)
       readKey((*keys)[k], fmt::format("{}.keys[{}]", member, k), known->kind, first, length);
+  }
+
+  // "Component.field": two names of letters, digits and underscores; the sprite renderer's own properties are
+  // the table's.
+  static bool isFieldName(const std::string& name) {
+    const auto dot = name.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return false;
+    if (name.compare(0, dot, "SpriteRenderer") == 0) return false;
+    const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (std::size_t i = 0; i < name.size(); ++i)
+      if (i != dot && !word(name[i])) return false;
+    return !std::isdigit(static_cast<unsigned char>(name[0]));
+  }
+
+  void readFieldCurve(const json& j, const std::string& member, const std::string& path,
+                      const std::string& name, std::optional<float> length) {
+    const std::size_t first = out_.curves.size();
+    AnimationCurve curve;
+    curve.path = path;
+    curve.property = ClipProperty::Field;
+    curve.component = name.substr(0, name.find('.'));
+    curve.field = name.substr(name.find('.') + 1);
+    if (!animatedFields_.insert({path, name}).second)
+      fail(fmt::format("a second curve for \"{}\" on \"{}\"", name, path));
+    out_.curves.push_back(std::move(curve));
+    at(member + ".keys");
+    const auto keys = j.find("keys");
+    if (keys == j.end()) fail("a curve needs its \"keys\"");
+    if (!keys->is_array() || keys->empty())
+      fail("expected a list of one key or more, found " + describeJson(*keys));
+    for (std::size_t k = 0; k < keys->size(); ++k)
+      readKey((*keys)[k], fmt::format("{}.keys[{}]", member, k), ValueKind::Number, first, length);
   }
 
   void readKey(const json& j, const std::string& member, ValueKind kind, std::size_t first,
@@ -230,6 +268,7 @@ class ClipReader final : public FieldContext {
   Resources& resources_;
   AnimationClip& out_;
   std::set<std::pair<std::string, ClipProperty>> animated_;
+  std::set<std::pair<std::string, std::string>> animatedFields_;
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/math.h"
 #include "engine/render/sprite_renderer.h"
@@ -75,6 +77,14 @@ void AnimationCurve::apply(SceneObject& target, float time) const {
       return;
     case ClipProperty::Active:
       if (target.activeSelf() != (v != 0)) target.setActive(v != 0);
+      return;
+    case ClipProperty::Field:
+      for (Component* c : target.getComponents<Component>()) {
+        const ComponentType* type = c->type();
+        if (!type || type->name() != component) continue;
+        if (const FieldInfo* info = type->field(field); info && info->number) *info->number(*c) = v;
+        return;
+      }
       return;
   }
 }

@@ -30,6 +30,9 @@ using FieldApplier = std::function<void(Component&, InstanceNodes)>;
 struct FieldInfo {
   std::string name;
   bool required = false;  // the code uses it unguarded: a file must set it (checked by checkNeeds)
+  // For a number field (a float): the field itself on a component of the type, so that an animation clip
+  // can drive it. Empty for fields of other kinds.
+  std::function<float*(Component&)> number;
   std::function<FieldApplier(const nlohmann::json& value, FieldContext& context)> compile;
 };
 

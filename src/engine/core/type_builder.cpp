@@ -59,4 +59,67 @@ Color readColor(const nlohmann::json& j, FieldContext& c) {
   return {f[0], f[1], f[2], f[3]};
 }
 
+Gradient readGradient(const nlohmann::json& j, FieldContext& c) {
+  if (!j.is_object())
+    c.fail("expected a gradient {\"colorKeys\": [..], \"alphaKeys\": [..]}, found " + describeJson(j));
+  Gradient g;
+  auto readTime = [&](const nlohmann::json& key) {
+    FieldContext::Scope scope(c, ".time");
+    const auto t = key.find("time");
+    if (t == key.end()) c.fail("a key needs its \"time\"");
+    const float time = FieldCodec<float>::read(*t, c);
+    if (!(time >= 0 && time <= 1)) c.fail(fmt::format("a key's time is from 0 to 1, found {}", time));
+    return time;
+  };
+  // Each list holds objects with "time" and one value member.
+  auto readKeys = [&](const char* list, const char* valueName, auto&& add) {
+    const auto it = j.find(list);
+    if (it == j.end()) return;
+    FieldContext::Scope scope(c, std::string(".") + list);
+    if (!it->is_array()) c.fail("expected a list of keys, found " + describeJson(*it));
+    for (std::size_t i = 0; i < it->size(); ++i) {
+      FieldContext::Scope item(c, "[" + std::to_string(i) + "]");
+      const nlohmann::json& key = (*it)[i];
+      if (!key.is_object()) c.fail("expected a key object, found " + describeJson(key));
+      for (const auto& [name, value] : key.items())
+        if (name != "time" && name != valueName) {
+          FieldContext::Scope member(c, "." + name);
+          c.fail(fmt::format("unknown member of a key (expected time, {})", valueName));
+        }
+      const float time = readTime(key);
+      const auto value = key.find(valueName);
+      FieldContext::Scope member(c, std::string(".") + valueName);
+      if (value == key.end()) c.fail(fmt::format("a key needs its \"{}\"", valueName));
+      add(time, *value);
+    }
+  };
+  for (const auto& [name, value] : j.items())
+    if (name != "colorKeys" && name != "alphaKeys" && name != "mode") {
+      FieldContext::Scope member(c, "." + name);
+      c.fail("unknown member of a gradient (expected colorKeys, alphaKeys, mode)");
+    }
+  readKeys("colorKeys", "color", [&](float time, const nlohmann::json& v) {
+    const Color colour = readColor(v, c);
+    if (!(colour.r >= 0 && colour.g >= 0 && colour.b >= 0)) c.fail("a colour's channels are 0 or more");
+    g.colorKeys.push_back({time, colour});
+  });
+  readKeys("alphaKeys", "alpha", [&](float time, const nlohmann::json& v) {
+    const float alpha = FieldCodec<float>::read(v, c);
+    if (!(alpha >= 0 && alpha <= 1)) c.fail(fmt::format("an alpha is from 0 to 1, found {}", alpha));
+    g.alphaKeys.push_back({time, alpha});
+  });
+  if (const auto it = j.find("mode"); it != j.end()) {
+    FieldContext::Scope member(c, ".mode");
+    const std::string mode = FieldCodec<std::string>::read(*it, c);
+    if (mode == "blend")
+      g.mode = Gradient::Mode::Blend;
+    else if (mode == "fixed")
+      g.mode = Gradient::Mode::Fixed;
+    else
+      c.fail(fmt::format("unknown mode \"{}\" (expected blend, fixed)", mode));
+  }
+  g.sortKeys();
+  return g;
+}
+
 }  // namespace engine

@@ -23,6 +23,7 @@
 #include "engine/io/data_error.h"
 #include "engine/io/json.h"
 #include "engine/io/resources.h"
+#include "engine/math/gradient.h"
 #include "engine/math/math.h"
 
 namespace engine {
@@ -152,6 +153,15 @@ struct FieldCodec<Color> : ValueCodec<Color, FieldCodec<Color>> {
   static Color read(const nlohmann::json& j, FieldContext& c) { return readColor(j, c); }
 };
 
+// A gradient as {"colorKeys": [{"time": t, "color": colour}], "alphaKeys": [{"time": t, "alpha": a}],
+// "mode": "blend" | "fixed"}; times from 0 to 1, colours without an upper limit, alphas from 0 to 1.
+Gradient readGradient(const nlohmann::json& j, FieldContext& c);
+
+template <>
+struct FieldCodec<Gradient> : ValueCodec<Gradient, FieldCodec<Gradient>> {
+  static Gradient read(const nlohmann::json& j, FieldContext& c) { return readGradient(j, c); }
+};
+
 // Enums by name or by number.
 template <class E>
 requires std::is_enum_v<E>
@@ -243,6 +253,8 @@ class TypeBuilder {
         set(static_cast<T&>(component).*member, nodes);
       };
     };
+    if constexpr (std::is_same_v<M, float>)
+      info.number = [member](Component& component) { return &(static_cast<T&>(component).*member); };
     replace(type_.fields_, std::move(info));
     last_ = name;
     return *this;

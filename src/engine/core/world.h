@@ -60,6 +60,11 @@ class World {
   Scheduler& scheduler() { return scheduler_; }
   const WorldOptions& options() const { return options_; }
   Vec2 screenSize() const { return screenSize_; }
+
+  // True while the scene is being edited (the level maker's authoring mode), false while the game plays.
+  // Every component runs either way; the few whose work differs between editing and play read this.
+  bool editing() const { return editing_; }
+  void setEditing(bool editing) { editing_ = editing; }
   void setScreenSize(Vec2 pixels) { screenSize_ = pixels; }
 
   // Plain objects of the layers above that live as long as the world, across scene loads: one per type,
@@ -183,6 +188,7 @@ class World {
   std::vector<Handle<SceneObject>> doomedObjects_;
   std::vector<Handle<Component>> doomedComponents_;
   std::string sceneName_;
+  bool editing_ = false;
   std::optional<std::string> pendingScene_;
   bool shuttingDown_ = false;
   std::size_t failures_ = 0;

@@ -49,6 +49,12 @@ inline Vec3 lerp(Vec3 a, Vec3 b, float t) {
 // circle while the length goes linearly from |a| to |b|. t is clamped to [0, 1].
 Vec3 slerp(Vec3 a, Vec3 b, float t);
 
+// Four numbers, for the vector properties of materials.
+struct Vec4 {
+  float x = 0, y = 0, z = 0, w = 0;
+  friend bool operator==(Vec4 a, Vec4 b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+};
+
 // Colours: red, green, blue, alpha from 0 to 1.
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;

@@ -2,6 +2,7 @@
 
 #include "engine/core/type_builder.h"
 #include "engine/render/light_2d.h"
+#include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/sprite_shape.h"
@@ -16,6 +17,7 @@ void registerRenderTypes(Registry& registry) {
 
 void addRenderLoaders(Resources& resources) {
   addSpriteLoader(resources);
+  addMaterialLoader(resources);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/type_builder.h"
+#include "engine/render/material_field.h"
 
 namespace engine {
 
@@ -24,6 +25,7 @@ bool SpriteRenderer::contains(Vec3 worldPoint) const {
 void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
   t.field("sprite", &SpriteRenderer::sprite)
       .field("color", &SpriteRenderer::color)
+      .field("material", &SpriteRenderer::material)
       .field("flipX", &SpriteRenderer::flipX)
       .field("flipY", &SpriteRenderer::flipY)
       .field("sortingLayer", &SpriteRenderer::sortingLayer)

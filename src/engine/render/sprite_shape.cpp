@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "engine/core/type_builder.h"
+#include "engine/render/material_field.h"
 
 namespace engine {
 
@@ -127,6 +128,7 @@ void SpriteShape::describe(TypeBuilder<SpriteShape>& t) {
       .field("fillColor", &SpriteShape::fillColor)
       .field("edgeColor", &SpriteShape::edgeColor)
       .field("edgeWidth", &SpriteShape::edgeWidth)
+      .field("material", &SpriteShape::material)
       .field("sortingLayer", &SpriteShape::sortingLayer)
       .field("sortingOrder", &SpriteShape::sortingOrder);
 }

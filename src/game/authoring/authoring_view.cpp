@@ -36,6 +36,8 @@ constexpr engine::Color kAreaEdge = {0.95f, 0.42f, 0.05f, 1};
 constexpr engine::Color kAreaFill = {1, 0.6f, 0.1f, 0.12f};
 constexpr int kGizmoLayer = 100;     // above every scene sprite
 constexpr float kGrabRadius = 0.3f;  // an event point of a smaller area can still be taken by its centre
+constexpr engine::Color kHandleFill = {1, 1, 1, 0.85f};
+constexpr float kHandleRadius = 0.12f;
 
 float snap(float v) {
   const float s = std::round(v / AuthoringView::kGrid) * AuthoringView::kGrid;
@@ -63,6 +65,7 @@ AuthoringView& AuthoringView::open(engine::World& world, const std::filesystem::
   if (!manager || !canvas)
     throw std::runtime_error("the maker needs the play scene, with its game manager and canvas");
   manager->isMakeScene = true;
+  world.setEditing(true);
   engine::SceneObject& ui = world.instantiate(kPanelTemplate, canvas);
   AuthoringView* view = ui.getComponent<AuthoringView>();
   engine::SceneObject* panel = ui.findChild("Panel");
@@ -104,10 +107,15 @@ void AuthoringView::load(bool again) {
       labels->child(i).destroy();
   authored_.clear();
   dragged_ = nullptr;
+  draggedPoint_.reset();
+  shapes_.clear();
+  handles_.reset();
 
   LevelSceneData& level = PlaceAuthoredScene(w, *scene);
   level_ = &level;
   maker_->level = &level;
+  for (engine::SpriteShape* shape : level.object().getComponentsInChildren<engine::SpriteShape>())
+    shapes_.emplace_back(*shape);
 
   // Each movable object and where the file writes it: the root's children in the file are the groups, the
   // group's last children in the world are the file's (a group made from a template has its own first).
@@ -158,6 +166,20 @@ void AuthoringView::load(bool again) {
     }
     ++index;
   }
+  // A handle on each control point of the scene's shapes, made after the areas so that those keep their
+  // places among the children.
+  if (!shapes_.empty()) handles_ = &w.createObject("PointHandles", &gizmos);
+  for (const auto& shape : shapes_)
+    for (std::size_t i = 0; i < shape->spline.pointCount(); ++i) {
+      auto& circle =
+          w.createObject(fmt::format("Point{}", i), handles_.get()).addComponent<engine::SpriteShape>();
+      circle.closed = true;
+      circle.fillColor = kHandleFill;
+      circle.edgeColor = kAreaEdge;
+      circle.edgeWidth = 0.04f;
+      circle.sortingLayer = kGizmoLayer;
+      circle.spline = engine::Spline::circle({0, 0}, kHandleRadius);
+    }
   placeCircles();
   if (again) world().log().info("maker: read {} again", file_.string());
 }
@@ -199,6 +221,39 @@ void AuthoringView::placeCircles() {
     }
     ++index;
   }
+  placeHandles();
+}
+
+void AuthoringView::placeHandles() {
+  if (!handles_) return;
+  std::size_t k = 0;
+  for (const auto& shape : shapes_) {
+    if (!shape) continue;
+    const engine::SceneObject& o = shape->object();
+    for (std::size_t i = 0; i < shape->spline.pointCount() && k < handles_->childCount(); ++i, ++k) {
+      const engine::Vec2 p = shape->spline.position(i);
+      const engine::Vec3 at = o.transformPoint({p.x, p.y, 0});
+      handles_->child(k).setPosition({at.x, at.y, 0});
+      handles_->child(k).setActive(o.activeInHierarchy());
+    }
+  }
+}
+
+std::optional<AuthoringView::ShapePoint> AuthoringView::shapePointAt(engine::Vec3 at) const {
+  std::optional<ShapePoint> best;
+  float bestDistance = kPointGrab;
+  for (const auto& shape : shapes_) {
+    if (!shape || !shape->object().activeInHierarchy()) continue;
+    for (std::size_t i = 0; i < shape->spline.pointCount(); ++i) {
+      const engine::Vec2 p = shape->spline.position(i);
+      const float d = planarDistance(shape->object().transformPoint({p.x, p.y, 0}), at);
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = ShapePoint{shape, i};
+      }
+    }
+  }
+  return best;
 }
 
 AuthoringView::Authored* AuthoringView::pointAt(engine::Vec3 at) {
@@ -230,9 +285,19 @@ void AuthoringView::drag() {
   engine::Vec3 at = camera->screenToWorld(screen);
   at.z = 0;
   if (input.mouseButtonDown(0) && !engine::isPointerOverWidget(world(), screen)) {
-    dragged_ = objectAt(at);
+    // A shape's control point lies on its shape's object, so it is taken before the object.
+    draggedPoint_ = shapePointAt(at);
+    dragged_ = draggedPoint_ ? nullptr : objectAt(at);
     if (dragged_) grabOffset_ = dragged_->object->position() - at;
   }
+  if (draggedPoint_ && draggedPoint_->shape && (input.mouseButton(0) || input.mouseButtonUp(0))) {
+    engine::SpriteShape& shape = *draggedPoint_->shape;
+    if (draggedPoint_->index < shape.spline.pointCount()) {
+      const engine::Vec3 local = shape.object().inverseTransformPoint(at);
+      shape.spline.setPosition(draggedPoint_->index, {snap(local.x), snap(local.y)});
+    }
+  }
+  if (input.mouseButtonUp(0)) draggedPoint_.reset();
   if (dragged_ && dragged_->object && (input.mouseButton(0) || input.mouseButtonUp(0))) {
     engine::SceneObject& o = *dragged_->object;
     const engine::Vec3 target = at + grabOffset_;
@@ -315,15 +380,21 @@ void AuthoringView::showStatus() {
 
 void AuthoringView::update() {
   const engine::Input& input = world().input();
+  world().setEditing(authoring());
   if (authoring()) {
     drag();
     if (input.keyDown(engine::Key::S) && input.controlHeld()) save();
   } else {
     dragged_ = nullptr;
+    draggedPoint_.reset();
   }
   watchFile();
   placeCircles();
   showStatus();
+}
+
+void AuthoringView::onDestroy() {
+  world().setEditing(false);
 }
 
 void AuthoringView::describe(engine::TypeBuilder<AuthoringView>&) {}

@@ -14,6 +14,7 @@
 
 namespace engine {
 class SceneObject;
+class SpriteShape;
 class Text;
 class World;
 }  // namespace engine
@@ -30,6 +31,8 @@ class SetEventPoint;
 // the event point under the pointer with the wheel, writes the moved numbers back into the file on Ctrl+S
 // (AuthoredFile: nothing else in the file changes), and reads the file again when another program changes
 // it. The panel's controls call the Maker; while the Maker plays the scene, only the back control shows.
+// The control points of the authored scene's sprite shapes (a hill) show a handle each and can be dragged
+// too; what is pinned to them follows. Those moves are not written into the file.
 //
 // Lives on the root of the "UI/MakerPanel" template under the canvas:
 //   MakerUI (AuthoringView)
@@ -43,6 +46,7 @@ class AuthoringView : public engine::Component {
   static constexpr float kWheelStep = 0.1f;     // world units of radius per notch
   static constexpr float kMinRadius = 0.05f;    // a smaller area could not be hit
   static constexpr int kWatchEveryFrames = 20;  // how often the file is looked at
+  static constexpr float kPointGrab = 0.25f;    // world units around a shape's control point that take it
 
   // Turns the loaded play scene of `world` into the maker on `file`: the game manager builds no level, the
   // panel goes under the canvas and the authored scene into the world. Call after the play scene's layout
@@ -62,6 +66,7 @@ class AuthoringView : public engine::Component {
 
  protected:
   void update() override;
+  void onDestroy() override;
 
  private:
   // An authored object that can be moved: where it is in the file, and its values when last read or saved.
@@ -73,7 +78,15 @@ class AuthoringView : public engine::Component {
     float savedRadius = 0;
   };
 
+  // A control point of an authored sprite shape.
+  struct ShapePoint {
+    engine::Handle<engine::SpriteShape> shape;
+    std::size_t index = 0;
+  };
+
   void load(bool again);
+  void placeHandles();
+  std::optional<ShapePoint> shapePointAt(engine::Vec3 world) const;
   void placeCircles();
   void drag();
   void turnWheel();
@@ -90,6 +103,9 @@ class AuthoringView : public engine::Component {
   engine::Handle<engine::SceneObject> gizmos_;
   std::vector<Authored> authored_;
   Authored* dragged_ = nullptr;
+  std::vector<engine::Handle<engine::SpriteShape>> shapes_;  // the authored scene's own shapes
+  engine::Handle<engine::SceneObject> handles_;              // one small circle a control point
+  std::optional<ShapePoint> draggedPoint_;
   engine::Vec3 grabOffset_;
   bool reloadPending_ = false;
   std::string fileLine_;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/engine_types.h"
 #include "engine/render/camera.h"
 #include "engine/render/light_2d.h"
+#include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/sprite_shape.h"
@@ -249,6 +251,33 @@ TEST_F(DrawerEffects, ASpriteScaledSmoothlyMakesOnlyAFewTextures) {
   const engine::Pixels p = drawer.pixels();
   EXPECT_TRUE(near(at(p, 0.74f, 0), {255, 0, 0}, 0));
   EXPECT_TRUE(near(at(p, 0.76f, 0), {kG, kG, kG}, 0));
+}
+
+TEST_F(DrawerEffects, AMaterialsTintDarkensEverythingThatSharesItFromTheNextFrameOn) {
+  auto material = std::make_shared<engine::Material>();
+  auto& sprite = world.createObject("Square").addComponent<engine::SpriteRenderer>();
+  sprite.sprite = world.resources().load<engine::Sprite>("Sprites/square");  // 1 x 1 unit at the origin, red
+  sprite.material = material;
+  auto& s = square(0.5f);  // red fill, green edge, round (1.5, 0)
+  s.object().setPosition({1.5f, 0, 0});
+  s.material = material;
+  struct Row {
+    const char* name;
+    Color tint;
+    Rgb sprite, fill;
+  };
+  // A tint above 1 (a bright value meant for other uses) draws as 1.
+  const Row rows[] = {{"no tint", {1, 1, 1, 1}, {255, 0, 0}, {255, 0, 0}},
+                      {"half", {0.5f, 1, 1, 1}, {128, 0, 0}, {128, 0, 0}},
+                      {"bright", {2, 3, 1, 1}, {255, 0, 0}, {255, 0, 0}},
+                      {"half seen through", {1, 1, 1, 0.5f}, {153, kG / 2, kG / 2}, {153, kG / 2, kG / 2}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    material->setColor(engine::Material::kTint, row.tint);
+    const engine::Pixels p = shoot();
+    EXPECT_TRUE(near(at(p, 0, 0), row.sprite));
+    EXPECT_TRUE(near(at(p, 1.5f, 0), row.fill));
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/scene_object.h"
@@ -126,6 +127,33 @@ TEST_F(AuthoringViewTest, AnUnreadableFileIsRefusedNamingIt) {
   }
   runner->step();
   EXPECT_EQ(world().find("Canvas/MakerUI"), nullptr) << "no panel is left over a scene that is not there";
+}
+
+// The geometry of the shipped hill: its object at (0, -6), control point 5 at (4.8, 1.9) with the sign on it.
+TEST_F(AuthoringViewTest, AShapesPointsAreDraggedInAuthoringAndWhatIsPinnedFollows) {
+  nlohmann::json scene = nlohmann::json::parse(readText(file));
+  for (auto& group : scene["objects"][0]["children"])
+    if (group["name"] == "SceneItems")
+      group["children"].push_back({{"template", "PlaygroundPrefabs/Hill"}, {"position", {0, -6}}});
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << scene.dump(1);
+  AuthoringView::open(world(), file);
+  runner->step(2);
+  EXPECT_TRUE(world().editing());
+  engine::SceneObject& hill = *world().find("Scene1/SceneItems/Hill");
+  auto& shape = *hill.getComponent<engine::SpriteShape>();
+  engine::SceneObject& sign = *hill.findChild("Sign");
+  const engine::Vec3 before = sign.position();
+  EXPECT_NEAR(before.x, 4.8f, 0.4f);
+  // Each point has its handle.
+  EXPECT_EQ(world().find("MakerAreas/PointHandles")->childCount(), shape.spline.pointCount());
+
+  test::dragWorld(*runner, {4.8f, -4.1f, 0}, {4.3f, -3.1f, 0});
+  runner->step();
+  EXPECT_NEAR(shape.spline.position(5).x, 4.3f, 1e-4f);
+  EXPECT_NEAR(shape.spline.position(5).y, 2.9f, 1e-4f);
+  EXPECT_NEAR(sign.position().x - before.x, -0.5f, 0.05f);
+  EXPECT_NEAR(sign.position().y - before.y, 1, 0.05f);
+  EXPECT_NEAR(hill.position().x, 0, 1e-6f);  // the point moved, not the hill
 }
 
 }  // namespace

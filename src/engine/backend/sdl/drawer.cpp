@@ -24,6 +24,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/light_2d.h"
+#include "engine/render/material.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
@@ -299,7 +300,7 @@ struct Drawer::Impl {
     const SDL_FRect dst{at.x - px * w, at.y - (1 - py) * h, w, h};
     const SDL_FPoint centre{px * w, (1 - py) * h};
     const int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
-    modulate(texture, r.color, 1);
+    modulate(texture, tinted(r.color, r.material.get()), 1);
     SDL_RenderCopyExF(renderer, texture, nullptr, &dst, -item.rotation, &centre,
                       static_cast<SDL_RendererFlip>(flip));
   }
@@ -338,8 +339,8 @@ struct Drawer::Impl {
         v.color = colour;
       geometry(nullptr, vertices, indices);
     };
-    triangles(mesh.fill, shape.fillColor);
-    triangles(mesh.edge, shape.edgeColor);
+    triangles(mesh.fill, tinted(shape.fillColor, shape.material.get()));
+    triangles(mesh.edge, tinted(shape.edgeColor, shape.material.get()));
   }
 
   // Sprites and shapes back to front. Shapes are not in the sprite draw list, so the two are merged here by
