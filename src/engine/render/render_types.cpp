@@ -3,6 +3,7 @@
 #include "engine/core/type_builder.h"
 #include "engine/render/light_2d.h"
 #include "engine/render/sprite.h"
+#include "engine/render/sprite_library.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/sprite_shape.h"
 
@@ -12,10 +13,13 @@ void registerRenderTypes(Registry& registry) {
   registry.add<SpriteRenderer>("SpriteRenderer");
   registry.add<SpriteShape>("SpriteShape");
   registry.add<Light2D>("Light2D");
+  registry.add<SpriteLibrary>("SpriteLibrary");
+  registry.add<SpriteResolver>("SpriteResolver");
 }
 
 void addRenderLoaders(Resources& resources) {
   addSpriteLoader(resources);
+  addSpriteLibraryLoader(resources);
 }
 
 }  // namespace engine
