@@ -25,6 +25,8 @@ constexpr float kRadToDeg = 1.0f / kDegToRad;
 // Box2D's default iteration counts: enough for stacks of a few items.
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
+// A body without colliders turns as a disc of this radius (metres).
+constexpr float kShapelessRadius = 0.1f;
 // Rays longer than this are cut: Box2D's float maths loses the ray's precision beyond it.
 constexpr float kLongestRay = 1.0e5f;
 
@@ -477,6 +479,13 @@ struct PhysicsSystem::Impl : b2ContactListener, b2ContactFilter {
       const float ratio = mass / data.mass;
       data.mass = mass;
       data.I *= ratio;
+      b.body->SetMassData(&data);
+    } else if (mass > 0) {
+      // No shapes: Box2D would hold it still. It moves as a small disc of its mass (links of a chain that
+      // only joints hold, a point that carries a sprite).
+      data.mass = mass;
+      data.center = b2Vec2(0, 0);
+      data.I = 0.5f * mass * kShapelessRadius * kShapelessRadius;
       b.body->SetMassData(&data);
     }
     b.appliedMass = mass;

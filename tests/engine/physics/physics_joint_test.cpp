@@ -38,6 +38,21 @@ TEST(PhysicsJointTest, AHingeHoldsAHangingBodyAtItsAnchor) {
   EXPECT_LT(bob.object().position().y, 5);
 }
 
+TEST(PhysicsJointTest, BodiesWithoutCollidersHangOnTheirJoints) {
+  test::PhysicsRunner runner;
+  Rigidbody2D& pin = link(runner, "Pin", {0, 5, 0}, engine::BodyType::Static);
+  SceneObject& bare = runner.world().createObject("Bare");
+  bare.setPosition({1, 5, 0});
+  auto& bob = bare.addComponent<Rigidbody2D>();
+  bob.mass = 0.1f;
+  auto& hinge = bare.addComponent<engine::HingeJoint2D>();
+  hinge.connectedBody = &pin;
+  hinge.anchor = {-1, 0};
+  runner.runFor(1);
+  EXPECT_LT(bare.position().y, 4.5f);  // it swings down, not frozen where it was put
+  EXPECT_NEAR(distance(pin.object(), bare), 1, 0.02f);
+}
+
 TEST(PhysicsJointTest, ADistanceJointKeepsItsMeasuredLengthAndLetsGoWhenABodyIsDestroyed) {
   test::PhysicsRunner runner;
   Rigidbody2D& pin = link(runner, "Pin", {0, 5, 0}, engine::BodyType::Static);
