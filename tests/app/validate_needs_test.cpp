@@ -21,6 +21,7 @@
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
+#include "engine/engine_types.h"
 #include "game/game_types.h"
 #include "game/scene_needs.h"
 
@@ -40,6 +41,10 @@ struct Removal {
 // Needs that the demo does not reach, or does not see fail: validate reports them, the demo plays on.
 bool outsideTheDemo(const Removal& r) {
   if (r.file == "Scenes/ShopScene") return true;  // the demo never opens the shop
+  // Nor the side-view playground, nor its button on the start panel.
+  if (r.file == "Scenes/Playground" || r.file.starts_with("PlaygroundPrefabs/") ||
+      r.what.starts_with("SceneLink."))
+    return true;
   // The settings button, the hint's mask and the fail panel, which a demo that wins every level never shows.
   // A panel without its next button goes on by the game manager in the demo; a player's tap would fail.
   for (const char* path : {"/settingsUI", "/tipMask", "/failPanel", "/failbg", "/retrybtn", "/nextlevelbtn"})
@@ -53,6 +58,8 @@ class Needs {
     engine::WorldOptions options;
     options.resourcesRoot = MISHAP_RESOURCES;
     world_ = std::make_unique<engine::World>(std::move(options));
+    // The engine's types too, which game components may need (a rigid body, a widget).
+    engine::registerEngineTypes(world_->registry());
     game::registerGameTypes(world_->registry());
   }
 

@@ -10,7 +10,8 @@ namespace game {
 void GameplayTrigger::onTriggerEnter(engine::Component& other) {
   // The engine tells only enabled components; asked by a call from elsewhere, a spent one stays quiet too.
   if (!enabled() || other.object().tag() != kPlayerTag) return;
-  object().getComponent<engine::PlayableDirector>()->Play();
+  // Guarded as a handle: a trigger set up without its player fails this contact, not the game.
+  engine::Handle<engine::PlayableDirector>(object().getComponent<engine::PlayableDirector>())->Play();
   if (!repeatable) setEnabled(false);
 }
 

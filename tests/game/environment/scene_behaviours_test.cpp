@@ -145,6 +145,13 @@ TEST_F(SceneBehavioursTest, AOneShotTriggerPlaysOnceAndARepeatableOneAtEveryEntr
   fs::remove_all(root);
 }
 
+TEST_F(SceneBehavioursTest, ATriggerWithoutItsTimelinePlayerFailsThatContactOnly) {
+  area().object().addComponent<game::GameplayTrigger>();
+  walker("Player");
+  runner->runFor(1);
+  EXPECT_EQ(world().failures(), 1u);  // logged with the object, and the game goes on
+}
+
 TEST_F(SceneBehavioursTest, OnScreenControlsShowOnlyOnAHandheldAndAskForSixtyFrames) {
   for (const bool handheld : {false, true}) {
     SCOPED_TRACE(handheld);
