@@ -260,6 +260,7 @@ TEST_F(CharacterTest, ATopSpeedOfZeroStandsStillInsteadOfFailing) {
   runner->keyDown(Key::Right);
   runner->runFor(0.5f);
   EXPECT_EQ(body->velocity().x, 0);
+  EXPECT_EQ(sounds->stepsTimer, 0);  // a speed of 0 / 0 would have made it NaN, and silent for good
   EXPECT_EQ(world().failures(), 0u);
 }
 
