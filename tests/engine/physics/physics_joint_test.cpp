@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -48,9 +49,13 @@ TEST(PhysicsJointTest, BodiesWithoutCollidersHangOnTheirJoints) {
   auto& hinge = bare.addComponent<engine::HingeJoint2D>();
   hinge.connectedBody = &pin;
   hinge.anchor = {-1, 0};
-  runner.runFor(1);
-  EXPECT_LT(bare.position().y, 4.5f);  // it swings down, not frozen where it was put
-  EXPECT_NEAR(distance(pin.object(), bare), 1, 0.02f);
+  float lowest = bare.position().y;
+  for (int i = 0; i < 60; ++i) {
+    runner.step();
+    lowest = std::min(lowest, bare.position().y);
+    ASSERT_NEAR(distance(pin.object(), bare), 1, 0.02f);
+  }
+  EXPECT_LT(lowest, 4.1f);  // it swings through the bottom, not frozen where it was put
 }
 
 TEST(PhysicsJointTest, ADistanceJointKeepsItsMeasuredLengthAndLetsGoWhenABodyIsDestroyed) {
