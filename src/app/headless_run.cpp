@@ -18,6 +18,7 @@
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/backend/sdl/screenshot.h"
 #include "engine/core/prototype.h"
+#include "engine/input/input.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/preference_store.h"
 #include "engine/io/resources.h"
@@ -210,6 +211,7 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
   engine::HeadlessRunner runner(std::move(options));
   game::registerGameTypes(runner.world().registry());
   if (o.dev) game::DevPanel::enableFor(runner.world());
+  runner.world().input().setHandheld(o.handheld);
   if (dataDirGiven && !runner.world().prefs().persistent()) {
     err << "mishap: --data-dir: cannot keep the preferences in " << runner.world().prefs().file().string()
         << " (the log above says why)\n";

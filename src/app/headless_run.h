@@ -36,6 +36,7 @@ struct HeadlessOptions {
   std::optional<int> demoLevels;  // the demo plays this many levels, round the catalogue; else each once
   bool demoContinue = false;      // the demo goes on from the stored level instead of level 1
   bool dev = false;               // the developer panel in the play scene
+  bool handheld = false;          // play as on a handheld touch screen (on-screen controls show)
   bool logToStderr = true;
   std::optional<std::string> screenshot;  // a PNG of the last frame, after a frames or script run
   std::vector<PrefSetting> prefs;         // set before the game starts; without a data folder, in memory

@@ -140,6 +140,9 @@ int main(int argc, char** argv) {
           },
           "WxH"));
   app.add_flag("--fullscreen", window.fullscreen, "Start in fullscreen (F11 toggles it)");
+  app.add_flag("--handheld", play.handheld,
+               "Play as on a phone's touch screen: the on-screen controls show (a touch screen does this "
+               "by itself)");
   app.add_option("--screenshot", play.screenshot,
                  "Write the last frame, drawn by the software renderer as the window shows it, to this PNG "
                  "file: at 1080x1920 with --headless, at the window's size when the window closes");
@@ -277,6 +280,7 @@ int main(int argc, char** argv) {
     const bool automated = play.script || play.demo || play.trace;
     if (headless || automated) return app::runHeadless(play, std::cout, std::cerr);
     if (play.screenshot) window.screenshot = *play.screenshot;
+    window.handheld = play.handheld;
     return playDesktop(play, window);
   } catch (const std::exception& e) {
     std::cerr << "mishap: " << e.what() << '\n';

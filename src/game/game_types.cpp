@@ -1,6 +1,7 @@
 #include "game/game_types.h"
 
 #include "engine/core/type_builder.h"
+#include "engine/physics/physics_layers.h"
 #include "game/actors/background.h"
 #include "game/actors/child_control_base.h"
 #include "game/actors/item_anima_control.h"
@@ -13,6 +14,14 @@
 #include "game/authoring/maker.h"
 #include "game/authoring/set_event_point.h"
 #include "game/environment/environment_look_types.h"
+#include "game/environment/camera_follow.h"
+#include "game/environment/character_audio.h"
+#include "game/environment/character_controller_2d.h"
+#include "game/environment/gameplay_trigger.h"
+#include "game/environment/object_activator.h"
+#include "game/environment/on_screen_controls.h"
+#include "game/environment/parallax_layer.h"
+#include "game/environment/scene_link.h"
 #include "game/flow/fly_coin.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/pause_ui.h"
@@ -90,6 +99,19 @@ void registerGameTypes(engine::Registry& registry) {
 
   // The scene's look: time of day, light flicker, sprite shape pins.
   registerEnvironmentLookTypes(registry);
+  // The side-view playground's behaviours and the physics layers its ground is made of.
+  registry.add<CharacterController2D>("CharacterController2D");
+  registry.add<CharacterAudio>("CharacterAudio");
+  registry.add<ParallaxLayer>("ParallaxLayer");
+  registry.add<ObjectActivator>("ObjectActivator");
+  registry.add<GameplayTrigger>("GameplayTrigger");
+  registry.add<OnScreenControls>("OnScreenControls");
+  registry.add<OnScreenButton>("OnScreenButton");
+  registry.add<CameraFollow>("CameraFollow");
+  registry.add<SceneLink>("SceneLink");
+  auto& layers = engine::PhysicsLayers::project();
+  layers.setName(kSoftGroundLayer, CharacterController2D::kSoftGroundLayer);
+  layers.setName(kHardGroundLayer, CharacterController2D::kHardGroundLayer);
 }
 
 }  // namespace game

@@ -44,8 +44,11 @@ bool outsideTheDemo(const Removal& r) {
   // ...nor the level select, nor the templates of their tiles and cards
   for (const char* file : {"Scenes/LevelSelectScene", "UI/LevelTile", "UI/LookCard"})
     if (r.file == file) return true;
-  // Nor the scenes of the environment's pieces, which the puzzle never loads.
-  if (r.file == "Scenes/LightsDemo" || r.file.starts_with("PlaygroundPrefabs/")) return true;
+  // Nor the scenes of the environment's pieces, which the puzzle never loads, nor the playground's button on
+  // the start panel.
+  if (r.file == "Scenes/LightsDemo" || r.file == "Scenes/Playground" || r.file.starts_with("PlaygroundPrefabs/") ||
+      r.what.starts_with("SceneLink."))
+    return true;
   // The settings button, the hint's mask and the fail panel, which a demo that wins every level never shows.
   // A panel without its next button goes on by the game manager in the demo; a player's tap would fail.
   for (const char* path : {"/settingsUI", "/tipMask", "/failPanel", "/failbg", "/retrybtn", "/nextlevelbtn"})
@@ -59,7 +62,7 @@ class Needs {
     engine::WorldOptions options;
     options.resourcesRoot = MISHAP_RESOURCES;
     world_ = std::make_unique<engine::World>(std::move(options));
-    engine::installEngine(*world_);  // components of the game may need the engine's (a light, a sprite)
+    engine::installEngine(*world_);  // components of the game may need the engine's (a light, a rigid body)
     game::registerGameTypes(world_->registry());
   }
 

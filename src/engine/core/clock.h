@@ -24,6 +24,12 @@ class Clock {
   void setFixedDeltaTime(float seconds) { fixedDeltaTime_ = seconds > 0 ? seconds : fixedDeltaTime_; }
   // Longest frame counted (seconds, default 1/3): a stall does not turn into a burst of fixed steps.
   void setMaximumDeltaTime(float seconds) { maximumDeltaTime_ = seconds; }
+  // Frames a second the front end should aim at; 0 (the default) leaves it to the front end. The desktop
+  // paces its loop to it; headless runs step fixed frames and ignore it.
+  int targetFrameRate() const { return targetFrameRate_; }
+  void setTargetFrameRate(int framesPerSecond) {
+    targetFrameRate_ = framesPerSecond > 0 ? framesPerSecond : 0;
+  }
 
   // Starts a frame of the given real duration. Returns the number of fixed steps it holds.
   int beginFrame(float realSeconds);
@@ -34,6 +40,7 @@ class Clock {
   float fixedDeltaTime_ = 0.02f;  // seconds, 50 steps a second
   float maximumDeltaTime_ = 1.0f / 3.0f;
   float timeScale_ = 1;
+  int targetFrameRate_ = 0;
   double time_ = 0, unscaledTime_ = 0;
   double fixedAccumulator_ = 0;
   std::uint64_t frame_ = 0;

@@ -19,6 +19,8 @@ class Collider2D : public Component {
   Vec2 offset;  // centre relative to the object, in its local units (scaled with it); default 0, 0
   bool isTrigger =
       false;  // reports contacts through onTriggerEnter/Stay/Exit instead of colliding; default false
+  float friction = 0.4f;  // surface grip, 0 (ice) and up, mixed with the other side's; default 0.4
+  float bounciness = 0;   // restitution, 0 (no bounce) to 1 (no loss), the larger side's counts; default 0
 
   // Whether a point in world units lies inside the collider (false while it is disabled or inactive).
   bool overlapPoint(Vec2 world) const;

@@ -13,6 +13,7 @@
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/collider_2d.h"
+#include "engine/physics/joint_2d.h"
 #include "engine/physics/rigidbody_2d.h"
 
 namespace engine {
@@ -24,7 +25,8 @@ constexpr float kRadToDeg = 1.0f / kDegToRad;
 // Box2D's default iteration counts: enough for stacks of a few items.
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
-constexpr float kFriction = 0.4f;
+// A body without colliders turns as a disc of this radius (metres).
+constexpr float kShapelessRadius = 0.1f;
 // Rays longer than this are cut: Box2D's float maths loses the ray's precision beyond it.
 constexpr float kLongestRay = 1.0e5f;
 
@@ -151,6 +153,10 @@ struct PhysicsSystem::Impl : b2ContactListener, b2ContactFilter {
     ShapeKey shape;
     int layer = 0;  // the layer the fixture was filtered with
   };
+  struct JointEntry {
+    Joint2D* component = nullptr;
+    b2Joint* joint = nullptr;
+  };
   struct Event {
     World::Contact contact;
     Handle<Collider2D> a, b;
@@ -164,6 +170,7 @@ struct PhysicsSystem::Impl : b2ContactListener, b2ContactFilter {
   // Vectors in order of creation: Box2D's results depend on the order in which bodies and shapes are made.
   std::vector<std::unique_ptr<BodyEntry>> bodies;
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
+  std::vector<JointEntry> joints;
   std::unordered_map<const Rigidbody2D*, BodyEntry*> bodyIndex;
   std::unordered_map<const Collider2D*, ColliderEntry*> colliderIndex;
   std::vector<Event> events;
@@ -286,6 +293,63 @@ struct PhysicsSystem::Impl : b2ContactListener, b2ContactFilter {
     masksChanged = false;
     for (auto& b : bodies)
       syncMass(*b);
+    for (auto& j : joints)
+      syncJoint(j);
+  }
+
+  void destroyJoint(JointEntry& j) {
+    if (!j.joint) return;
+    world.DestroyJoint(j.joint);
+    j.joint = nullptr;
+  }
+  // Box2D takes a body's joints with it: ours are let go first, so that no entry keeps a freed joint.
+  void destroyJointsOf(b2Body* body) {
+    for (auto& j : joints)
+      if (j.joint && (j.joint->GetBodyA() == body || j.joint->GetBodyB() == body)) destroyJoint(j);
+  }
+
+  b2Body* liveBody(const Rigidbody2D* rb) const {
+    const BodyEntry* b = rb ? entry(*rb) : nullptr;
+    return b && b->body && b->body->IsEnabled() && rb->isActiveAndEnabled() ? b->body : nullptr;
+  }
+
+  void syncJoint(JointEntry& j) {
+    Joint2D& c = *j.component;
+    b2Body* own = c.isActiveAndEnabled() ? liveBody(c.object().getComponent<Rigidbody2D>()) : nullptr;
+    b2Body* other = own ? liveBody(c.connectedBody.get()) : nullptr;
+    if (j.joint && (!other || j.joint->GetBodyA() != own || j.joint->GetBodyB() != other)) destroyJoint(j);
+    if (j.joint || !other || other == own) return;
+    const Vec2 ownScale = c.object().lossyScale().xy();
+    const Vec2 otherScale = c.connectedBody->object().lossyScale().xy();
+    const b2Vec2 localA = toB2({c.anchor.x * ownScale.x, c.anchor.y * ownScale.y});
+    const b2Vec2 localB = toB2({c.connectedAnchor.x * otherScale.x, c.connectedAnchor.y * otherScale.y});
+    if (auto* hinge = dynamic_cast<HingeJoint2D*>(&c)) {
+      b2RevoluteJointDef def;
+      def.bodyA = own;
+      def.bodyB = other;
+      def.localAnchorA = localA;
+      def.localAnchorB = localB;
+      def.referenceAngle = other->GetAngle() - own->GetAngle();
+      def.enableLimit = hinge->useLimits;
+      def.lowerAngle = std::min(hinge->lowerAngle, hinge->upperAngle) * kDegToRad;
+      def.upperAngle = std::max(hinge->lowerAngle, hinge->upperAngle) * kDegToRad;
+      def.collideConnected = c.enableCollision;
+      j.joint = world.CreateJoint(&def);
+    } else if (auto* rod = dynamic_cast<DistanceJoint2D*>(&c)) {
+      b2DistanceJointDef def;
+      def.bodyA = own;
+      def.bodyB = other;
+      def.localAnchorA = localA;
+      def.localAnchorB = localB;
+      if (!(rod->distance > 0))
+        rod->distance = (other->GetWorldPoint(localB) - own->GetWorldPoint(localA)).Length() * kUnitsPerMetre;
+      // Box2D refuses a rod shorter than its slop.
+      def.length = std::max(rod->distance * kMetresPerUnit, b2_linearSlop);
+      def.minLength = def.length;
+      def.maxLength = def.length;
+      def.collideConnected = c.enableCollision;
+      j.joint = world.CreateJoint(&def);
+    }
   }
 
   void syncBody(BodyEntry& b) {
@@ -374,7 +438,8 @@ struct PhysicsSystem::Impl : b2ContactListener, b2ContactFilter {
       b2FixtureDef def;
       def.shape = &shape;
       def.density = 1;
-      def.friction = kFriction;
+      def.friction = std::max(c.friction, 0.0f);
+      def.restitution = std::max(c.bounciness, 0.0f);
       def.isSensor = c.isTrigger;
       def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
       e.fixture = target->CreateFixture(&def);
@@ -391,6 +456,9 @@ struct PhysicsSystem::Impl : b2ContactListener, b2ContactFilter {
       if (be) be->massDirty = true;
     }
     if (e.fixture->IsSensor() != c.isTrigger) e.fixture->SetSensor(c.isTrigger);
+    // Contacts mix the two materials when they begin, so a change shows from the next touch on.
+    e.fixture->SetFriction(std::max(c.friction, 0.0f));
+    e.fixture->SetRestitution(std::max(c.bounciness, 0.0f));
     if (layer != e.layer || masksChanged) {
       e.layer = layer;
       e.fixture->Refilter();
@@ -411,6 +479,13 @@ struct PhysicsSystem::Impl : b2ContactListener, b2ContactFilter {
       const float ratio = mass / data.mass;
       data.mass = mass;
       data.I *= ratio;
+      b.body->SetMassData(&data);
+    } else if (mass > 0) {
+      // No shapes: Box2D would hold it still. It moves as a small disc of its mass (links of a chain that
+      // only joints hold, a point that carries a sprite).
+      data.mass = mass;
+      data.center = b2Vec2(0, 0);
+      data.I = 0.5f * mass * kShapelessRadius * kShapelessRadius;
       b.body->SetMassData(&data);
     }
     b.appliedMass = mass;
@@ -657,6 +732,7 @@ void PhysicsSystem::deactivate(Rigidbody2D& body) {
   if (!b || !b->body) return;
   for (auto& e : m.colliders)
     if (e->fixture && e->fixture->GetBody() == b->body) m.destroyFixture(*e);
+  m.destroyJointsOf(b->body);
   b->body->SetEnabled(false);
   m.flushEvents();
 }
@@ -681,11 +757,33 @@ void PhysicsSystem::remove(Rigidbody2D& body) {
   if (b2Body* b = (*it)->body) {
     for (auto& e : m.colliders)
       if (e->fixture && e->fixture->GetBody() == b) m.destroyFixture(*e);
+    m.destroyJointsOf(b);
     m.world.DestroyBody(b);
   }
   m.bodyIndex.erase(&body);
   m.bodies.erase(it);
   m.flushEvents();
+}
+
+void PhysicsSystem::add(Joint2D& joint) {
+  auto& joints = impl_->joints;
+  if (std::none_of(joints.begin(), joints.end(), [&](const auto& j) { return j.component == &joint; }))
+    joints.push_back({&joint, nullptr});
+}
+
+void PhysicsSystem::deactivate(Joint2D& joint) {
+  for (auto& j : impl_->joints)
+    if (j.component == &joint) impl_->destroyJoint(j);
+}
+
+void PhysicsSystem::remove(Joint2D& joint) {
+  deactivate(joint);
+  std::erase_if(impl_->joints, [&](const auto& j) { return j.component == &joint; });
+}
+
+bool PhysicsSystem::isConnected(const Joint2D& joint) const {
+  return std::any_of(impl_->joints.begin(), impl_->joints.end(),
+                     [&](const auto& j) { return j.component == &joint && j.joint; });
 }
 
 bool PhysicsSystem::overlapPoint(const Collider2D& collider, Vec2 at) {

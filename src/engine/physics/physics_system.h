@@ -14,6 +14,7 @@ namespace engine {
 
 class Collider2D;
 class Component;
+class Joint2D;
 class Rigidbody2D;
 
 inline constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
@@ -77,6 +78,10 @@ class PhysicsSystem final : public FrameSystem {
   void deactivate(Rigidbody2D& body);
   void remove(Collider2D& collider);
   void remove(Rigidbody2D& body);
+  void add(Joint2D& joint);
+  void deactivate(Joint2D& joint);
+  void remove(Joint2D& joint);
+  bool isConnected(const Joint2D& joint) const;
   bool overlapPoint(const Collider2D& collider, Vec2 world);
   bool isTouching(const Collider2D& collider, const Collider2D* other, std::uint32_t layerMask) const;
   Vec2 velocity(const Rigidbody2D& body) const;

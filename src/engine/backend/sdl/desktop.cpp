@@ -90,6 +90,7 @@ class Desktop {
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     drawer_ = std::make_unique<Drawer>(renderer_);
     world_.input().setTouchSupported(SDL_GetNumTouchDevices() > 0);
+    world_.input().setHandheld(options_.handheld || hasTouchScreen());
 
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -114,9 +115,11 @@ class Desktop {
         openHaptics();
       }
       if (options_.maxFrames > 0 && frames_ >= options_.maxFrames) break;
-      if (!vsync_) {
+      const int target = world_.clock().targetFrameRate();
+      if (!vsync_ || target > 0) {
+        const double frame = 1.0 / (target > 0 ? target : 60);
         const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
-        if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+        if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000));
       }
     }
     if (!options_.screenshot.empty()) {
@@ -128,6 +131,13 @@ class Desktop {
   }
 
  private:
+  // A touch device drawn on (a phone's or tablet's screen), not a touchpad beside the picture.
+  static bool hasTouchScreen() {
+    for (int i = 0; i < SDL_GetNumTouchDevices(); ++i)
+      if (SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)) == SDL_TOUCH_DEVICE_DIRECT) return true;
+    return false;
+  }
+
   void openAudio() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       world_.log().warning("desktop: no audio ({}); playing silently", SDL_GetError());

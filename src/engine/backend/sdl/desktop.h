@@ -18,6 +18,8 @@ struct DesktopOptions {
   int maxFrames = 0;  // above 0: close the window after drawing this many frames (automation, timing)
   // A PNG file: when the window closes, its last frame drawn by the software renderer.
   std::string screenshot;
+  // Treat the device as a handheld touch screen (on-screen controls show) even without a touch screen.
+  bool handheld = false;
 };
 
 // Runs a world in a desktop window until the window is closed: the player's mouse, touches and keys go to the
