@@ -46,8 +46,8 @@ bool outsideTheDemo(const Removal& r) {
     if (r.file == file) return true;
   // Nor the scenes of the environment's pieces, which the puzzle never loads, nor the playground's button on
   // the start panel.
-  if (r.file == "Scenes/LightsDemo" || r.file == "Scenes/Playground" || r.file.starts_with("PlaygroundPrefabs/") ||
-      r.what.starts_with("SceneLink."))
+  if (r.file == "Scenes/LightsDemo" || r.file == "Scenes/Playground" ||
+      r.file.starts_with("PlaygroundPrefabs/") || r.what.starts_with("SceneLink."))
     return true;
   // The settings button, the hint's mask and the fail panel, which a demo that wins every level never shows.
   // A panel without its next button goes on by the game manager in the demo; a player's tap would fail.
