@@ -21,8 +21,8 @@ namespace {
 constexpr float kOutlinePerFontSize = 1.0f / 15;
 constexpr float kMinOutline = 3, kMaxOutline = 8;
 // The automatic colours: the game art's darkest ink, and a near white.
-constexpr Color kDarkEdge = {0.07f, 0.08f, 0.13f, 0.92f};
-constexpr Color kLightEdge = {0.97f, 0.97f, 0.95f, 0.92f};
+constexpr Color kDarkEdge = {0.07f, 0.08f, 0.13f, 1};
+constexpr Color kLightEdge = {0.97f, 0.97f, 0.95f, 1};
 
 float linear(float channel) {
   const float c = std::clamp(channel, 0.0f, 1.0f);

@@ -23,7 +23,7 @@ class Text : public Component {
   // Width of the outline in reference pixels; 0 draws none, kAutoOutline (the default) one in proportion to
   // the font size.
   float outline = kAutoOutline;
-  // Its colour; a fully transparent colour (the default) picks one that stands apart from `color`.
+  // Its colour, drawn opaque; one with alpha 0 (the default) picks one that stands apart from `color`.
   Color outlineColor = {0, 0, 0, 0};
 
   // The outline as drawn, in reference pixels.
