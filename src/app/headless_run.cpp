@@ -114,7 +114,27 @@ class ScriptRun {
     runner_.world().guarded(*button, "click", [&] { button->click(); });
   }
   void apply(const ScreenshotCommand& c) {
-    if (!engine::screenshot(runner_.world(), c.file)) fail("screenshot: cannot write \"" + c.file + "\"");
+    engine::DrawnFrame frame;
+    if (!engine::screenshot(runner_.world(), c.file, frame))
+      fail("screenshot: cannot write \"" + c.file + "\"");
+    nlohmann::json texts = nlohmann::json::array(), sprites = nlohmann::json::array(),
+                   images = nlohmann::json::array();
+    for (const engine::DrawnPicture& p : frame.pictures)
+      (p.kind == engine::DrawnPicture::Kind::Sprite ? sprites : images)
+          .push_back({{"path", p.path}, {"box", {p.x, p.y, p.width, p.height}}});
+    for (const engine::DrawnText& t : frame.texts) {
+      const auto colour = [](engine::Color k) { return nlohmann::json::array({k.r, k.g, k.b, k.a}); };
+      texts.push_back({{"path", t.path},
+                       {"text", t.text},
+                       {"box", {t.x, t.y, t.width, t.height}},
+                       {"color", colour(t.color)},
+                       {"outline", t.outline},
+                       {"outlineColor", colour(t.outlineColor)},
+                       {"covered", t.covered}});
+    }
+    trace_->emit(
+        "screenshot",
+        {{"file", c.file}, {"line", line_}, {"texts", texts}, {"images", images}, {"sprites", sprites}});
   }
   void apply(const WaitCommand& c) {
     for (int i = 0; i < c.frames; ++i) {

@@ -9,6 +9,7 @@
 #include "game/actors/lv5_light_anima.h"
 #include "game/actors/reaction_behaviours.h"
 #include "game/audio/audio_manager.h"
+#include "game/audio/music_director.h"
 #include "game/authoring/authoring_view.h"
 #include "game/authoring/level_scene_data.h"
 #include "game/authoring/maker.h"
@@ -71,6 +72,7 @@ void registerGameTypes(engine::Registry& registry) {
   registry.add<Toast>("Toast");
   registry.add<AudioManager>("AudioManager");
   registry.add<SceneAudio>("SceneAudio");
+  registry.add<MusicDirector>("MusicDirector");
 
   registry.add<GameScene>("GameScene");
   registry.add<Generator>("Generator");

@@ -89,7 +89,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float vo
 }
 
 void AudioSource::Pause() {
-  if (paused_ || (main_ == Main::Stopped && oneShots_.empty())) return;
+  if (paused_ || (main_ == Main::Stopped && oneShots_.empty() && fading_.empty())) return;
   paused_ = true;
   emit({event(AudioEvent::Kind::Paused, mainVoice_.clip.get(), false)});
 }
@@ -110,8 +110,23 @@ void AudioSource::Stop() {
   mainVoice_ = {};
   delay_ = 0;
   oneShots_.clear();
+  fading_.clear();
   paused_ = false;
   emit(events);
+}
+
+void AudioSource::StopWithFade(float seconds) {
+  if (!(seconds > 0)) {
+    Stop();
+    return;
+  }
+  if (main_ == Main::Playing) {
+    emit({event(AudioEvent::Kind::Stopped, mainVoice_.clip.get(), false)});
+    fading_.push_back(Fading{std::move(mainVoice_), loop, seconds, seconds});
+  }
+  main_ = Main::Stopped;
+  mainVoice_ = {};
+  delay_ = 0;
 }
 
 bool AudioSource::isPlaying() const {
@@ -148,6 +163,10 @@ void AudioSource::advance(double seconds) {
     events.push_back(event(AudioEvent::Kind::Stopped, mainVoice_.clip.get(), false));
     mainVoice_ = {};
   }
+  std::erase_if(fading_, [&](Fading& f) {
+    f.left -= seconds;
+    return f.left <= 0 || !move(f.voice.position, *f.voice.clip, clipSeconds, f.looping);
+  });
   std::erase_if(oneShots_, [&](Voice& v) {
     if (move(v.position, *v.clip, clipSeconds, false)) return false;
     events.push_back(event(AudioEvent::Kind::Stopped, v.clip.get(), true, v.scale));
@@ -164,6 +183,8 @@ void AudioSource::collectVoices(std::vector<AudioVoice>& out, float masterGain) 
     out.push_back({mainVoice_.clip, mainVoice_.position, gain, p, loop, false, unscaledTime});
   for (const Voice& v : oneShots_)
     out.push_back({v.clip, v.position, gain * v.scale, p, false, true, unscaledTime});
+  for (const Fading& f : fading_)
+    out.push_back({f.voice.clip, f.voice.position, gain * f.gain(), p, f.looping, false, unscaledTime});
 }
 
 std::vector<AudioVoice> AudioSource::voices() const {

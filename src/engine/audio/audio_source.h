@@ -63,6 +63,11 @@ class AudioSource : public Component {
   void UnPause();
   // Ends the main voice (or its delay) and every one-shot.
   void Stop();
+  // Ends the main voice softly: the source counts as stopped at once (isPlaying() is false, Play() starts
+  // afresh), while the voice goes on sounding, its gain falling linearly to 0 over `seconds` of game time.
+  // A pending delay ends at once; one-shots play on to their end. Stop() and leaving the hierarchy cut the
+  // fading voice too; a pause holds it. 0 or less is Stop().
+  void StopWithFade(float seconds);
 
   // True while the main voice plays or waits for its delay, and the source is not paused.
   bool isPlaying() const;
@@ -70,12 +75,14 @@ class AudioSource : public Component {
   // Seconds into the main voice's clip; 0 while stopped or waiting.
   double time() const;
   std::size_t oneShotCount() const { return oneShots_.size(); }
+  // Voices dying away after StopWithFade.
+  std::size_t fadingCount() const { return fading_.size(); }
   // The gain the main voice is heard at: the volume clamped to 0 to 1, 0 when muted, times the sound
   // switch's master gain.
   float effectiveVolume() const;
 
-  // The voices that sound now (none while paused or waiting), main voice first. Gains leave out the master
-  // volume; AudioSystem::voices() applies it.
+  // The voices that sound now (none while paused or waiting): the main voice, the one-shots, then the voices
+  // fading out. Gains leave out the master volume; AudioSystem::voices() applies it.
   std::vector<AudioVoice> voices() const;
   void collectVoices(std::vector<AudioVoice>& out, float masterGain) const;
 
@@ -95,6 +102,12 @@ class AudioSource : public Component {
     float scale = 1;      // of the source's volume
   };
   enum class Main { Stopped, Waiting, Playing };
+  struct Fading {
+    Voice voice;
+    bool looping = false;
+    double left = 0, length = 1;  // seconds of the fade
+    float gain() const { return voice.scale * static_cast<float>(left / length); }
+  };
 
   // Moves every voice on by `seconds` of game time; called by the system once a frame.
   void advance(double seconds);
@@ -113,6 +126,7 @@ class AudioSource : public Component {
   // however much of that frame comes after the request.
   std::uint64_t delayFrame_ = 0;
   std::vector<Voice> oneShots_;
+  std::vector<Fading> fading_;
   bool paused_ = false;
 };
 

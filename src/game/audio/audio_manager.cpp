@@ -34,9 +34,11 @@ void AudioManager::UpdateAudioStatus() {
   if (world().prefs().getInt(G::AUDIO, G::AUDIO_DEFAULT) != 0) {
     RenewVolume();
     isAudio = true;
+    PlayBgm();
   } else {
     SetSilent();
     isAudio = false;
+    PauseBgm();
   }
 }
 
@@ -98,7 +100,10 @@ engine::Routine AudioManager::PlayOneShotDelayed(ClipRef clip, float delay, floa
 
 void AudioManager::StopSfx(const std::string& name) {
   if (engine::AudioSource* s = find(name)) {
-    s->Stop();
+    if (s->loop)
+      s->StopWithFade(kLoopFadeSeconds);  // a loop cut off mid-wave sounds like a fault
+    else
+      s->Stop();
     audioStatusDict[name] = AudioStatus::Stop;
   }
 }
@@ -137,14 +142,39 @@ void AudioManager::ClearAudio() {
 }
 
 void AudioManager::PlayBgm() {
-  if (world().prefs().getInt(G::AUDIO, G::AUDIO_DEFAULT) != 0)
-    srcBgm->Play();
-  else
-    srcBgm->Pause();
+  engine::AudioSource* music = srcBgm.get();
+  if (!music) return;
+  if (world().prefs().getInt(G::AUDIO, G::AUDIO_DEFAULT) == 0)
+    music->Pause();
+  else if (music->isPaused())
+    music->UnPause();
+  else if (!music->isPlaying() && music->clip && music->isActiveAndEnabled())
+    music->Play();
 }
 
 void AudioManager::PauseBgm() {
-  srcBgm->Pause();
+  if (engine::AudioSource* music = srcBgm.get()) music->Pause();
+}
+
+void AudioManager::PlayMusic(ClipRef music) {
+  engine::AudioSource* bgm = srcBgm.get();
+  if (!bgm || !music) return;
+  if (bgm->clip == music && (bgm->isPlaying() || bgm->isPaused() || !isAudio)) return;
+  if (bgm->isPaused())
+    bgm->Stop();  // the music paused with the switch goes; the new one waits for the switch
+  else
+    bgm->StopWithFade(kMusicFadeSeconds);
+  bgm->clip = std::move(music);
+  bgm->loop = true;
+  bgm->volume = musicVolume;
+  if (isAudio) PlayBgm();
+}
+
+void AudioManager::StopMusic() {
+  if (engine::AudioSource* bgm = srcBgm.get()) {
+    bgm->StopWithFade(kMusicFadeSeconds);
+    bgm->clip = nullptr;
+  }
 }
 
 void AudioManager::describe(engine::TypeBuilder<AudioManager>& t) {
@@ -152,11 +182,13 @@ void AudioManager::describe(engine::TypeBuilder<AudioManager>& t) {
       .field("pick", &AudioManager::pick)
       .field("tab", &AudioManager::tab)
       .field("ticking", &AudioManager::ticking)
+      .field("musicVolume", &AudioManager::musicVolume)
       .operation("SetAllPasue", &AudioManager::SetAllPasue)
       .operation("SetAllUnPasue", &AudioManager::SetAllUnPasue)
       .operation("ClearAudio", &AudioManager::ClearAudio)
       .operation("PlayBgm", &AudioManager::PlayBgm)
       .operation("PauseBgm", &AudioManager::PauseBgm)
+      .operation("StopMusic", &AudioManager::StopMusic)
       .operation("Tap", &AudioManager::Tap)
       .operation("Pick", &AudioManager::Pick)
       .operation("Tick", &AudioManager::Tick)

@@ -24,10 +24,14 @@ using ClipRef = std::shared_ptr<const engine::AudioClip>;
 
 // The game's one sound player, kept across scene loads: one-shot effects on a shared source, named sounds on
 // sources of their own ("BgSfx", "OnShot1", ...), and a music source. It follows the "Audio" switch: off
-// silences the named sources (they play on at volume 0) and refuses new sounds; on restores their volumes.
+// silences the named sources (they play on at volume 0), pauses the music and refuses new sounds; on restores
+// their volumes and lets the music go on. Looping sounds and the music fade out when stopped.
 class AudioManager : public engine::Component {
  public:
   static engine::Handle<AudioManager> instance;
+
+  static constexpr float kLoopFadeSeconds = 0.4f;   // a looping named sound dies away over this when stopped
+  static constexpr float kMusicFadeSeconds = 0.6f;  // music that stops or gives way to other music
 
   ClipRef tap, pick, tab, ticking;             // set in the template
   engine::Handle<engine::AudioSource> srcBgm;  // the first audio source on the manager's object
@@ -37,6 +41,7 @@ class AudioManager : public engine::Component {
   std::map<std::string, AudioStatus> audioStatusDict;  // by source name
   std::map<std::string, float> audioVolumeDict;        // the volume each named source was last started with
   bool isAudio = true;
+  float musicVolume = 0.45f;  // set in the template: the music sits under the effects, at the same loudness
 
   void UpdateAudioStatus();
   // A named sound; ignored while a sound of that name plays.
@@ -49,8 +54,14 @@ class AudioManager : public engine::Component {
   void SetAllPasue();
   void SetAllUnPasue();
   void ClearAudio();
+  // Music on srcBgm: starts when the switch is on, resumes a paused one, leaves a playing one alone.
   void PlayBgm();
   void PauseBgm();
+  // Loops `music` on srcBgm, the music before fading out under it; nothing when it already has that music.
+  // While sound is off the music is only chosen, and PlayBgm starts it when sound comes back.
+  void PlayMusic(ClipRef music);
+  // Fades the music out.
+  void StopMusic();
   void Tap() { PlaySfx(tap, 0, 1); }
   void Pick() { PlaySfx(pick, 0, 1); }
   void Tick() { PlaySfx(ticking, 0, 1); }

@@ -1,5 +1,7 @@
 #include "engine/audio/audio_source.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_types.h"
@@ -240,6 +242,65 @@ TEST_F(AudioPlayback, StopEndsTheMainVoiceItsDelayAndTheOneShots) {
   EXPECT_TRUE(s.voices().empty());
   s.Pause();  // nothing to hold
   EXPECT_FALSE(s.isPaused());
+}
+
+TEST_F(AudioPlayback, StopWithFadeLetsTheVoiceDieAwayWhileTheSourceCountsAsStopped) {
+  AudioSource& s = source(0.5);
+  s.loop = true;
+  s.volume = 0.8f;
+  s.Play();
+  runner.step(6);
+  const double at = s.voices().front().position;
+  s.StopWithFade(0.2f);
+  EXPECT_FALSE(s.isPlaying());
+  EXPECT_EQ(s.time(), 0);
+  std::vector<AudioVoice> heard = s.voices();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_NEAR(heard[0].position, at, 1e-9);  // the same voice, where it was: no jump for the mixer
+  EXPECT_FLOAT_EQ(heard[0].gain, 0.8f);
+  EXPECT_TRUE(heard[0].looping);
+
+  runner.step(6);  // half the fade
+  heard = s.voices();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_NEAR(heard[0].gain, 0.4f, 1e-3);
+  world.clock().setTimeScale(0);  // a paused game holds the fade
+  runner.step(30);
+  EXPECT_NEAR(s.voices().at(0).gain, 0.4f, 1e-3);
+  world.clock().setTimeScale(1);
+
+  s.Play();  // a new start plays over the fading voice
+  EXPECT_TRUE(s.isPlaying());
+  EXPECT_EQ(s.voices().size(), 2u);
+  runner.step(6);
+  EXPECT_EQ(s.fadingCount(), 0u);
+  EXPECT_EQ(s.voices().size(), 1u);
+  EXPECT_TRUE(s.isPlaying());
+}
+
+TEST_F(AudioPlayback, StopWithFadeEndsADelayAtOnceAndStopCutsTheFade) {
+  struct Row {
+    const char* what;
+    bool delayed;
+    float seconds;
+    std::size_t fading;
+  };
+  for (const Row row : {Row{"playing", false, 0.3f, 1}, Row{"waiting", true, 0.3f, 0},
+                        Row{"no fade", false, 0, 0}, Row{"a NaN fade", false, NAN, 0}}) {
+    SCOPED_TRACE(row.what);
+    AudioSource& s = source(0.5);
+    if (row.delayed)
+      s.PlayDelayed(0.1f);
+    else
+      s.Play();
+    s.StopWithFade(row.seconds);
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_EQ(s.fadingCount(), row.fading);
+    runner.step(12);
+    EXPECT_FALSE(s.isPlaying()) << "a delay that was stopped does not start";
+    s.Stop();
+    EXPECT_TRUE(s.voices().empty());
+  }
 }
 
 TEST_F(AudioPlayback, PlaybackFollowsTheGamesTimeScale) {

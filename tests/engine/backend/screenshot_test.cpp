@@ -154,6 +154,77 @@ TEST_F(ScreenshotScene, DrawsTextCentredInItsWidget) {
   EXPECT_NEAR((top + bottom) / 2.0, 480, 12);
 }
 
+TEST_F(ScreenshotScene, TextIsOutlinedAndReportedWhereItsLettersLand) {
+  struct Row {
+    const char* what;
+    float outline;  // as set on the text
+    Color color;
+    float drawn;  // outline in picture pixels
+    bool darkEdge;
+  };
+  world.find("Camera")->getComponent<engine::Camera>()->background = {0.56f, 0.83f, 1, 1};  // a pale sky
+  for (const Row row : {Row{"automatic", engine::Text::kAutoOutline, {1, 1, 1, 1}, 8, true},
+                        Row{"dark letters", engine::Text::kAutoOutline, {0.1f, 0.1f, 0.1f, 1}, 8, false},
+                        Row{"set", 4, {1, 1, 1, 1}, 4, true}, Row{"none", 0, {1, 1, 1, 1}, 0, true}}) {
+    SCOPED_TRACE(row.what);
+    auto& label = widget("Label", {1000, 300}, {0, 0, 0});  // screen x 40-1040, y 810-1110 from the top
+    auto& text = label.addComponent<engine::Text>();
+    text.text = "MMMM";
+    text.fontSize = 160;
+    text.color = row.color;
+    text.outline = row.outline;
+    engine::DrawnFrame drawn;
+    ASSERT_TRUE(engine::screenshot(world, (folder / "text.png").string(), drawn));
+    ASSERT_EQ(drawn.texts.size(), 1u);
+    const engine::DrawnText& t = drawn.texts[0];
+    EXPECT_EQ(t.path, "Canvas/Label");
+    EXPECT_FLOAT_EQ(t.outline, row.drawn);
+    EXPECT_FALSE(t.covered);
+    // The letters' box: four capitals about 120 wide and tall, centred, the outline round them.
+    EXPECT_GT(t.width, 400);
+    EXPECT_LT(t.width, 700);
+    EXPECT_NEAR(t.x + t.width / 2, 540, 6);
+    EXPECT_NEAR(t.y + t.height / 2, 960, 20);
+    const Color edge = t.outlineColor;
+    EXPECT_EQ(engine::relativeLuminance(edge) < 0.2f, row.darkEdge);
+    EXPECT_GE(engine::contrastRatio(row.color, edge), 7);
+
+    // The edge colour shows round the letters only when there is an outline.
+    const auto pixels = engine::readPng((folder / "text.png").string());
+    ASSERT_TRUE(pixels);
+    int edgePixels = 0;
+    const auto to8 = [](float v) { return static_cast<int>(std::lround(v * 255)); };
+    const Rgb want{to8(edge.r), to8(edge.g), to8(edge.b)};
+    for (int y = static_cast<int>(t.y); y < static_cast<int>(t.y + t.height); ++y)
+      for (int x = static_cast<int>(t.x); x < static_cast<int>(t.x + t.width); ++x)
+        edgePixels += near(rgb(pixels->at(x, y)), want, 8);
+    if (row.drawn > 0)
+      EXPECT_GT(edgePixels, 2000);
+    else
+      EXPECT_EQ(edgePixels, 0);
+    label.setActive(false);  // out of the next picture
+  }
+}
+
+TEST_F(ScreenshotScene, ATextUnderALaterImageIsReportedCovered) {
+  auto& label = widget("Label", {600, 200}, {0, 0, 0});
+  auto& text = label.addComponent<engine::Text>();
+  text.text = "Level 1";
+  widget("Beside", {100, 100}, {450, 0, 0}).addComponent<engine::Image>();  // not over the letters
+  engine::DrawnFrame drawn;
+  ASSERT_TRUE(engine::screenshot(world, (folder / "a.png").string(), drawn));
+  ASSERT_EQ(drawn.texts.size(), 1u);
+  EXPECT_FALSE(drawn.texts[0].covered);
+  ASSERT_EQ(drawn.pictures.size(), 1u);
+  EXPECT_EQ(drawn.pictures[0].path, "Canvas/Beside");
+  EXPECT_EQ(drawn.pictures[0].kind, engine::DrawnPicture::Kind::Image);
+
+  widget("Mask", {1080, 1920}, {0, 0, 0}).addComponent<engine::Image>().color = {0, 0, 0, 0.5f};
+  ASSERT_TRUE(engine::screenshot(world, (folder / "b.png").string(), drawn));
+  ASSERT_EQ(drawn.texts.size(), 1u);
+  EXPECT_TRUE(drawn.texts[0].covered);
+}
+
 TEST_F(ScreenshotScene, ReportsAFileItCannotWrite) {
   EXPECT_FALSE(engine::screenshot(world, kWidth, kHeight, (folder / "missing" / "shot.png").string()));
   EXPECT_TRUE(world.log().contains(engine::LogLevel::Warning, "screenshot: cannot write"));

@@ -108,3 +108,57 @@ TEST_F(Sound, AStoredSwitchOtherThanOneIsOffAtStartButOnAfterAnUpdate) {
 }
 
 }  // namespace
+
+TEST_F(Sound, StoppingALoopLetsItFadeAndStoppingAOneShotCutsIt) {
+  struct Row {
+    bool loop;
+    std::size_t fading;
+  };
+  for (const Row row : {Row{true, 1}, Row{false, 0}}) {
+    SCOPED_TRACE(row.loop ? "loop" : "one-shot");
+    AudioManager& m = makeManager();
+    runner->step();
+    m.PlaySfx("BgSfx", clip("rain", 2), 0, 1, 1, row.loop);
+    runner->step(3);
+    m.StopSfx("BgSfx");
+    engine::AudioSource& s = named(m, "BgSfx");
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_EQ(m.audioStatusDict["BgSfx"], AudioStatus::Stop);
+    EXPECT_EQ(s.fadingCount(), row.fading);
+    runner->runFor(AudioManager::kLoopFadeSeconds + 0.05f);
+    EXPECT_TRUE(s.voices().empty()) << "the fade has ended";
+    m.object().destroy();
+    runner->step();
+  }
+}
+
+TEST_F(Sound, MusicFollowsTheSoundSwitchAndKeepsPlayingTheSameLoop) {
+  AudioManager& m = makeManager();
+  runner->step();
+  const auto menu = clip("music_menu", 2), play = clip("music_play", 2);
+  m.PlayMusic(menu);
+  EXPECT_TRUE(m.srcBgm->isPlaying());
+  EXPECT_TRUE(m.srcBgm->loop);
+  EXPECT_FLOAT_EQ(m.srcBgm->volume, m.musicVolume);
+  runner->step(30);
+  m.PlayMusic(menu);  // the same music goes on where it is
+  EXPECT_NEAR(m.srcBgm->time(), 0.5, 1e-3);
+
+  world().prefs().setInt(game::G::AUDIO, 0);
+  m.UpdateAudioStatus();
+  EXPECT_TRUE(m.srcBgm->isPaused());
+  m.PlayMusic(play);  // chosen while off: it waits for the switch
+  EXPECT_FALSE(m.srcBgm->isPlaying());
+  EXPECT_FALSE(m.srcBgm->isPaused());
+  EXPECT_EQ(m.srcBgm->clip, play);
+  world().prefs().setInt(game::G::AUDIO, 1);
+  m.UpdateAudioStatus();
+  EXPECT_TRUE(m.srcBgm->isPlaying());
+  EXPECT_EQ(m.srcBgm->time(), 0);
+
+  m.PlayMusic(menu);  // another loop: the old one fades out under it
+  EXPECT_EQ(m.srcBgm->fadingCount(), 1u);
+  m.StopMusic();
+  EXPECT_FALSE(m.srcBgm->isPlaying());
+  EXPECT_EQ(m.srcBgm->fadingCount(), 2u);
+}

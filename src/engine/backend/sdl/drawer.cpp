@@ -94,6 +94,7 @@ struct Drawer::Impl {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     std::uint64_t lastUsed = 0;
+    SDL_Rect ink{};  // labels: the part of the picture the letters and their outline cover
     std::size_t bytes() const {
       return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     }
@@ -104,8 +105,9 @@ struct Drawer::Impl {
     std::string file;
     RsvgHandle* handle = nullptr;  // SVG, parsed once
   };
-  using PictureKey = std::tuple<std::string, int, int>;                    // path, drawn size (0, 0 for PNG)
-  using LabelKey = std::tuple<std::string, int, std::uint32_t, int, int>;  // text, size, colour, wrap, align
+  using PictureKey = std::tuple<std::string, int, int>;  // path, drawn size (0, 0 for PNG)
+  // text, size, colour, wrap, align, outline width, outline colour
+  using LabelKey = std::tuple<std::string, int, std::uint32_t, int, int, int, std::uint32_t>;
 
   SDL_Renderer* renderer;
   bool ttf = false;
@@ -120,7 +122,9 @@ struct Drawer::Impl {
   std::map<PictureKey, Asked> askedAt;
   std::size_t pictureBytes = 0;
   std::map<LabelKey, Cached> labels;
-  SDL_Texture* glow = nullptr;  // white, alpha falling from 1 at the centre to 0 at the edge
+  std::vector<DrawnText> drawnTexts;        // of the frame
+  std::vector<DrawnPicture> drawnPictures;  // of the frame
+  SDL_Texture* glow = nullptr;              // white, alpha falling from 1 at the centre to 0 at the edge
   bool glowFailed = false;
   std::set<std::string> reported;  // log lines already written once
   std::uint64_t frame = 0;
@@ -303,6 +307,8 @@ struct Drawer::Impl {
     modulate(texture, tinted(r.color, r.material.get()), 1);
     SDL_RenderCopyExF(renderer, texture, nullptr, &dst, -item.rotation, &centre,
                       static_cast<SDL_RendererFlip>(flip));
+    if (r.color.a > 0)
+      drawnPictures.push_back({DrawnPicture::Kind::Sprite, r.object().path(), dst.x, dst.y, dst.w, dst.h});
   }
 
   // Triangles, three indices each. SDL's software renderer takes two triangles in a row that share two
@@ -478,6 +484,7 @@ struct Drawer::Impl {
     if (c.a * alpha <= 0) return;
     if (!image.sprite) {
       fill(rect, c, alpha);
+      drewImage(image, rect);
       return;
     }
     const Vec2 size = image.sprite->size;
@@ -492,6 +499,70 @@ struct Drawer::Impl {
     if (!texture) return;
     modulate(texture, c, alpha);
     SDL_RenderCopyF(renderer, texture, nullptr, &rect);
+    drewImage(image, rect);
+  }
+
+  void drewImage(const Image& image, const SDL_FRect& rect) {
+    drawnPictures.push_back(
+        {DrawnPicture::Kind::Image, image.object().path(), rect.x, rect.y, rect.w, rect.h});
+    cover(rect);
+  }
+
+  // Marks the texts drawn so far that `rect` lies over.
+  void cover(const SDL_FRect& rect) {
+    for (DrawnText& t : drawnTexts)
+      if (rect.x < t.x + t.width && t.x < rect.x + rect.w && rect.y < t.y + t.height && t.y < rect.y + rect.h)
+        t.covered = true;
+  }
+
+  // The smallest rectangle that holds every pixel of a label that is not fully transparent.
+  static SDL_Rect inkOf(SDL_Surface* surface) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return {0, 0, surface->w, surface->h};
+    int x0 = argb->w, y0 = argb->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < argb->h; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(
+          static_cast<const std::uint8_t*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch);
+      for (int x = 0; x < argb->w; ++x)
+        if (row[x] >> 24) {
+          x0 = std::min(x0, x), x1 = std::max(x1, x);
+          y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    }
+    SDL_FreeSurface(argb);
+    return x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  }
+
+  // The label with an outline of `r` pixels: the letters in the edge colour stamped round two circles, the
+  // letters themselves over them. Stamping the same wrapped layout keeps every line in register, which an
+  // outlined font's own rendering does not (its lines grow apart). Frees `fill`; nullptr on failure.
+  static SDL_Surface* outlined(TTF_Font* f, const Text& text, SDL_Surface* fill, SDL_Color edgeColour,
+                               int wrap, int r) {
+    SDL_Surface* edge =
+        TTF_RenderUTF8_Blended_Wrapped(f, text.text.c_str(), edgeColour, static_cast<Uint32>(wrap));
+    SDL_Surface* out = edge ? SDL_CreateRGBSurfaceWithFormat(0, fill->w + 2 * r, fill->h + 2 * r, 32,
+                                                             SDL_PIXELFORMAT_ARGB8888)
+                            : nullptr;
+    if (out) {
+      // Transparent edge colour underneath, so that blending leaves no dark fringe round a light edge.
+      SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, edgeColour.r, edgeColour.g, edgeColour.b, 0));
+      SDL_SetSurfaceBlendMode(edge, SDL_BLENDMODE_BLEND);
+      SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
+      for (const float radius : {static_cast<float>(r), r / 2.0f}) {
+        const int steps = std::max(8, static_cast<int>(std::ceil(2 * 3.14159265f * radius)));
+        for (int i = 0; i < steps; ++i) {
+          const float a = 2 * 3.14159265f * static_cast<float>(i) / static_cast<float>(steps);
+          SDL_Rect at{r + static_cast<int>(std::lround(radius * std::cos(a))),
+                      r + static_cast<int>(std::lround(radius * std::sin(a))), edge->w, edge->h};
+          SDL_BlitSurface(edge, nullptr, out, &at);
+        }
+      }
+      SDL_Rect at{r, r, fill->w, fill->h};
+      SDL_BlitSurface(fill, nullptr, out, &at);
+    }
+    if (edge) SDL_FreeSurface(edge);
+    SDL_FreeSurface(fill);
+    return out;
   }
 
   void drawText(World& world, const Text& text, const Canvas& canvas, SDL_FRect rect, float alpha) {
@@ -504,36 +575,51 @@ struct Drawer::Impl {
     const int align = text.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                       : text.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                        : TTF_WRAPPED_ALIGN_CENTER;
-    const std::uint32_t rgb = (std::uint32_t{to8(text.color.r)} << 16) |
-                              (std::uint32_t{to8(text.color.g)} << 8) | std::uint32_t{to8(text.color.b)};
-    const LabelKey key{text.text, size, rgb, wrap, align};
+    const auto packed = [](Color c) {
+      return (std::uint32_t{to8(c.r)} << 16) | (std::uint32_t{to8(c.g)} << 8) | std::uint32_t{to8(c.b)};
+    };
+    const float outlinePixels = text.outlineWidth() * canvas.scale() * kx;
+    const int r = outlinePixels > 0 ? std::max(1, static_cast<int>(std::lround(outlinePixels))) : 0;
+    const Color edge = text.outlineColour();
+    const LabelKey key{text.text, size, packed(text.color), wrap, align, r, r > 0 ? packed(edge) : 0};
     auto it = labels.find(key);
     if (it == labels.end()) {
       TTF_SetFontWrappedAlign(f, align);
       const SDL_Color colour{to8(text.color.r), to8(text.color.g), to8(text.color.b), 255};
       SDL_Surface* surface =
           TTF_RenderUTF8_Blended_Wrapped(f, text.text.c_str(), colour, static_cast<Uint32>(wrap));
+      if (surface && r > 0)
+        surface = outlined(f, text, surface, {to8(edge.r), to8(edge.g), to8(edge.b), 255}, wrap, r);
       if (!surface) {
         reportOnce(world, std::string("text: cannot be drawn: ") + TTF_GetError());
         return;
       }
       SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
       const int w = surface->w, h = surface->h;
+      const SDL_Rect ink = inkOf(surface);
       SDL_FreeSurface(surface);
       if (!texture) return;
       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-      it = labels.emplace(key, Cached{texture, w, h, frame}).first;
+      it = labels.emplace(key, Cached{texture, w, h, frame, ink}).first;
     }
     Cached& label = it->second;
     label.lastUsed = frame;
     const float w = static_cast<float>(label.width), h = static_cast<float>(label.height);
-    const float x = text.align == TextAlign::Left    ? rect.x
-                    : text.align == TextAlign::Right ? rect.x + rect.w - w
+    // The letters keep their place in the rectangle; the outline reaches past its edges.
+    const float x = text.align == TextAlign::Left    ? rect.x - static_cast<float>(r)
+                    : text.align == TextAlign::Right ? rect.x + rect.w - w + static_cast<float>(r)
                                                      : rect.x + (rect.w - w) / 2;
     const SDL_FRect dst{std::round(x), std::round(rect.y + (rect.h - h) / 2), w, h};
     SDL_SetTextureColorMod(label.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(label.texture, to8(text.color.a * alpha));
     SDL_RenderCopyF(renderer, label.texture, nullptr, &dst);
+    const SDL_FRect ink{dst.x + static_cast<float>(label.ink.x), dst.y + static_cast<float>(label.ink.y),
+                        static_cast<float>(label.ink.w), static_cast<float>(label.ink.h)};
+    cover(ink);
+    Color shown = text.color;
+    shown.a *= alpha;
+    drawnTexts.push_back({text.object().path(), text.text, ink.x, ink.y, ink.w, ink.h, shown, edge,
+                          static_cast<float>(r), false});
   }
 
   // A button under the mouse is drawn a little larger and a held one a little smaller, with everything drawn
@@ -584,6 +670,8 @@ struct Drawer::Impl {
 
   void draw(World& world) {
     ++frame;
+    drawnTexts.clear();
+    drawnPictures.clear();
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
     view = letterbox({static_cast<float>(ow), static_cast<float>(oh)});
@@ -630,6 +718,14 @@ void Drawer::draw(World& world) {
 
 std::size_t Drawer::cachedPictures() const {
   return impl_->pictures.size();
+}
+
+const std::vector<DrawnText>& Drawer::texts() const {
+  return impl_->drawnTexts;
+}
+
+const std::vector<DrawnPicture>& Drawer::pictures() const {
+  return impl_->drawnPictures;
 }
 
 OffscreenDrawer::OffscreenDrawer(int width, int height) {

@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/backend/sdl/pixels.h"
+#include "engine/math/math.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -11,6 +14,28 @@ struct SDL_Surface;
 namespace engine {
 
 class World;
+
+// A text as the last frame drew it: where its letters and their outline landed in the output, in pixels from
+// the top left, and in what colours. For checks of what the player can read.
+struct DrawnText {
+  std::string path;  // of the text's object
+  std::string text;
+  float x = 0, y = 0, width = 0, height = 0;  // what its letters and outline cover
+  Color color;                                // of the letters, alpha as drawn (times the canvas groups')
+  Color outlineColor;                         // when outline > 0
+  float outline = 0;                          // output pixels
+  // Something drawn later (an image or another text) lies over part of it: a panel over the screen, say.
+  bool covered = false;
+};
+
+// A picture as the last frame drew it: a world sprite or a UI image, its box in output pixels from the top
+// left (before rotation), for checks that the interface leaves the scene in view.
+struct DrawnPicture {
+  enum class Kind { Sprite, Image };
+  Kind kind = Kind::Sprite;
+  std::string path;  // of the object that carries it
+  float x = 0, y = 0, width = 0, height = 0;
+};
 
 // Draws frames of a world into an SDL renderer: the main camera's background, the world's sprites and sprite
 // shapes in drawing order, the particles, the 2D lights as additive glows, then every active canvas's
@@ -31,6 +56,10 @@ class Drawer {
 
   // Sprite textures held now.
   std::size_t cachedPictures() const;
+  // Every text the last frame drew, in drawing order.
+  const std::vector<DrawnText>& texts() const;
+  // Every sprite and image the last frame drew, in drawing order.
+  const std::vector<DrawnPicture>& pictures() const;
 
  private:
   struct Impl;

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-bool screenshot(World& world, int width, int height, const std::string& pngPath) {
+namespace {
+
+bool draw(World& world, int width, int height, const std::string& pngPath, DrawnFrame* drawn) {
   if (width <= 0 || height <= 0) {
     world.log().warning("screenshot: {} x {} is not a picture size", width, height);
     return false;
@@ -18,6 +20,7 @@ bool screenshot(World& world, int width, int height, const std::string& pngPath)
     OffscreenDrawer drawer(width, height);
     drawer.draw(world);
     pixels = drawer.pixels();
+    if (drawn) *drawn = {drawer.drawer().texts(), drawer.drawer().pictures()};
   } catch (const std::runtime_error& e) {
     world.log().warning("screenshot: {}", e.what());
     return false;
@@ -29,9 +32,20 @@ bool screenshot(World& world, int width, int height, const std::string& pngPath)
   return true;
 }
 
+}  // namespace
+
+bool screenshot(World& world, int width, int height, const std::string& pngPath) {
+  return draw(world, width, height, pngPath, nullptr);
+}
+
 bool screenshot(World& world, const std::string& pngPath) {
   const Vec2 size = world.screenSize();
-  return screenshot(world, static_cast<int>(size.x), static_cast<int>(size.y), pngPath);
+  return draw(world, static_cast<int>(size.x), static_cast<int>(size.y), pngPath, nullptr);
+}
+
+bool screenshot(World& world, const std::string& pngPath, DrawnFrame& drawn) {
+  const Vec2 size = world.screenSize();
+  return draw(world, static_cast<int>(size.x), static_cast<int>(size.y), pngPath, &drawn);
 }
 
 }  // namespace engine

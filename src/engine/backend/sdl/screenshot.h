@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "engine/backend/sdl/drawer.h"
 
 namespace engine {
 
@@ -11,5 +14,12 @@ class World;
 bool screenshot(World& world, int width, int height, const std::string& pngPath);
 // The same at the world's screen size (1080 x 1920 headless).
 bool screenshot(World& world, const std::string& pngPath);
+// What a picture shows, for checks: its texts and pictures, as Drawer::texts() and pictures() give them.
+struct DrawnFrame {
+  std::vector<DrawnText> texts;
+  std::vector<DrawnPicture> pictures;
+};
+// The same, also handing back what the picture shows (`drawn` is replaced).
+bool screenshot(World& world, const std::string& pngPath, DrawnFrame& drawn);
 
 }  // namespace engine
