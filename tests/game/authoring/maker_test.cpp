@@ -32,13 +32,18 @@ TiggerEvent event(ItemType type, bool isDeath) {
   return e;
 }
 
-// A copy of the shipped resources, whose scene catalogue holds the ids 1 to 4, and a world on it with the
-// catalogues loaded.
+// A copy of the shipped resources whose scene catalogue is cut back to the ids 1 to 4 (the game ships more
+// scenes, and the cases below count from four), and a world on it with the catalogues loaded.
 class MakerTest : public ::testing::Test {
  protected:
   MakerTest() {
     fs::copy(MISHAP_RESOURCES, res_.root(),
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::string schema;
+    GameLevelData starter;
+    readRecord(file(), "game_level_data", starter, &schema);
+    std::erase_if(starter.sceneData, [](const SceneData& s) { return s.id > 4; });
+    res_.write("game_level_data.json", writeRecord(starter, JsonWriter::Style::Indented, schema));
     reopen();
   }
 

@@ -88,17 +88,21 @@ TEST_F(StarterData, TheCataloguesAndTheirAssetsHaveNoProblems) {
   EXPECT_THAT(warnings, ::testing::IsEmpty());
 }
 
-TEST_F(StarterData, FourLevelsPlayScenesOneToFourInOrder) {
+// The first four levels are the starter scenes in order; the scene ids run 1 to N, and every level has its
+// hint line and the fitted camera.
+TEST_F(StarterData, TheFirstFourLevelsPlayScenesOneToFourInOrder) {
   ASSERT_TRUE(gd && gld);
-  ASSERT_EQ(gd->levels.size(), 4u);
-  ASSERT_EQ(gld->sceneData.size(), 4u);
-  for (int i = 1; i <= 4; ++i) {
+  ASSERT_GE(gd->levels.size(), 4u);
+  for (std::size_t i = 0; i < gld->sceneData.size(); ++i)
+    EXPECT_EQ(gld->sceneData[i].id, static_cast<int>(i + 1));
+  for (int i = 1; i <= static_cast<int>(gd->levels.size()); ++i) {
     EXPECT_EQ(gd->levels[static_cast<std::size_t>(i - 1)].id, i);
-    EXPECT_EQ(gld->sceneData[static_cast<std::size_t>(i - 1)].id, i);
     const game::DataConfig& c = configOfLevel(i);
-    EXPECT_EQ(c.sceneId, i);
+    if (i <= 4) {
+      EXPECT_EQ(c.sceneId, i);
+      EXPECT_EQ(c.showFail, i == 4 ? 1 : 0) << "level " << i;
+    }
     EXPECT_EQ(c.adapter, 1);
-    EXPECT_EQ(c.showFail, i == 4 ? 1 : 0) << "level " << i;
     ASSERT_TRUE(c.hint.has_value());
     EXPECT_FALSE(c.hint->empty()) << "level " << i << " has a hint line";
   }
