@@ -212,6 +212,13 @@ TEST_F(Make, SavesRefusesOrCannotReadAndKeepsTheCatalogueOnARefusal) {
        },
        false, app::kExitBadInput, "new.json: scene 5 added to", false},
   };
+  // The cases count from the four starter scenes: the copy's catalogue is cut back to them.
+  json starter = json::parse(readText(catalogue()));
+  auto& scenes = starter["sceneData"];
+  scenes.erase(
+      std::remove_if(scenes.begin(), scenes.end(), [](const json& s) { return s["id"].get<int>() > 4; }),
+      scenes.end());
+  std::ofstream(catalogue(), std::ios::binary) << starter.dump(2);
   const std::string shipped = readText(catalogue());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -17,6 +17,10 @@ fail() {
 }
 
 cp -r "$resources" "$work/res"
+# The new scene takes id 5: the copy's scene catalogue is cut back to the four starter scenes.
+python3 -c 'import json, sys
+p = sys.argv[1]; d = json.load(open(p)); d["sceneData"] = [s for s in d["sceneData"] if s["id"] <= 4]
+json.dump(d, open(p, "w"), indent=2, ensure_ascii=False)' "$work/res/game_level_data.json"
 cp "$fixtures/game_data.json" "$work/res/game_data.json"
 # The fixture's five levels play scenes 1 to 5: keep the shipped scenes 1 to 4, whatever else the game ships.
 python3 -c 'import json, sys; p = sys.argv[1]; c = json.load(open(p)); c["sceneData"] = c["sceneData"][:4]
