@@ -165,13 +165,7 @@ class ClipReader final : public FieldContext {
       out_.curves.push_back(std::move(curve));
     }
 
-    at(member + ".keys");
-    const auto keys = j.find("keys");
-    if (keys == j.end()) fail("a curve needs its \"keys\"");
-    if (!keys->is_array() || keys->empty())
-      fail("expected a list of one key or more, found " + describeJson(*keys));
-    for (std::size_t k = 0; k < keys->size(); ++k)
-      readKey((*keys)[k], fmt::format("{}.keys[{}]", member, k), known->kind, first, length);
+    readKeys(j, member, known->kind, first, length);
   }
 
   // "Component.field": two names of letters, digits and underscores; the sprite renderer's own properties are
@@ -197,13 +191,19 @@ class ClipReader final : public FieldContext {
     if (!animatedFields_.insert({path, name}).second)
       fail(fmt::format("a second curve for \"{}\" on \"{}\"", name, path));
     out_.curves.push_back(std::move(curve));
+    readKeys(j, member, ValueKind::Number, first, length);
+  }
+
+  // The curve's "keys": one or more, each read into the curves from `first` on.
+  void readKeys(const json& j, const std::string& member, ValueKind kind, std::size_t first,
+                std::optional<float> length) {
     at(member + ".keys");
     const auto keys = j.find("keys");
     if (keys == j.end()) fail("a curve needs its \"keys\"");
     if (!keys->is_array() || keys->empty())
       fail("expected a list of one key or more, found " + describeJson(*keys));
     for (std::size_t k = 0; k < keys->size(); ++k)
-      readKey((*keys)[k], fmt::format("{}.keys[{}]", member, k), ValueKind::Number, first, length);
+      readKey((*keys)[k], fmt::format("{}.keys[{}]", member, k), kind, first, length);
   }
 
   void readKey(const json& j, const std::string& member, ValueKind kind, std::size_t first,
