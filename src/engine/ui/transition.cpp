@@ -15,9 +15,9 @@ CanvasGroup& Transition::group() {
 void Transition::onEnable() {
   home_ = object().localPosition();
   elapsed_ = 0;
-  playing_ = duration > 0;
-  apply(playing_ ? 0 : 1);
-  if (!playing_) finish();
+  // Without a duration it shows its end at once; a cover still switches itself off, at the first frame.
+  playing_ = true;
+  apply(duration > 0 ? 0 : 1);
 }
 
 void Transition::onDisable() {

@@ -11,7 +11,15 @@ namespace game {
 void OnScreenControls::onCreate() {
   const bool handheld = world().input().handheld();
   if (engine::SceneObject* canvas = controlsCanvas.get()) canvas->setActive(handheld);
-  if (handheld) world().clock().setTargetFrameRate(kHandheldFrameRate);
+  if (handheld) {
+    previousFrameRate_ = world().clock().targetFrameRate();
+    world().clock().setTargetFrameRate(kHandheldFrameRate);
+  }
+}
+
+void OnScreenControls::onDestroy() {
+  // The frame rate is the screen's: the scenes after this one go back to their own.
+  if (previousFrameRate_) world().clock().setTargetFrameRate(*previousFrameRate_);
 }
 
 void OnScreenControls::describe(engine::TypeBuilder<OnScreenControls>& t) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -23,6 +24,10 @@ class OnScreenControls : public engine::Component {
 
  protected:
   void onCreate() override;
+  void onDestroy() override;
+
+ private:
+  std::optional<int> previousFrameRate_;  // the clock's target before this layout raised it
 };
 
 // A button of the on-screen layout that holds a key while a finger (or the mouse) is down on it, so that

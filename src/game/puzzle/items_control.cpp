@@ -1,6 +1,7 @@
 #include "game/puzzle/items_control.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/anim/tween.h"
 #include "engine/audio/audio_clip.h"
@@ -162,8 +163,18 @@ engine::Vec3 toWorld(engine::World& world, engine::Vec2 screen) {
 }  // namespace
 
 void ItemsControl::update() {
-  if (!isNeedDrag || PauseUI::GamePaused(world())) return;  // a paused level holds the item where it is
-  const Pointer pointer = readPointer(world().input());
+  if (!isNeedDrag) return;
+  Pointer pointer = readPointer(world().input());
+  if (PauseUI::GamePaused(world())) {
+    // A paused level holds the item where it is; a release meanwhile (the button let go to press Resume) is
+    // kept for the first frame of play, or the item would stay stuck to a pointer that no longer holds it.
+    releasedWhilePaused_ = releasedWhilePaused_ || (isDrag && pointer.up);
+    return;
+  }
+  if (std::exchange(releasedWhilePaused_, false)) {
+    pointer.up = true;
+    pointer.down = false;
+  }
   // A press while the item is on its way back is ignored: the return runs to its end first, so the item is
   // always either carried or at its start.
   if (pointer.down && GameManager::instance->gp == GamePhase::Start && !isInvoking("ResetInit")) {

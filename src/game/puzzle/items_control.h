@@ -113,6 +113,7 @@ class ItemsControl : public engine::Component {
   void applyEvent(const struct TiggerEvent& event);
   // Ends a harmless event once both its items are reset and the control item is home again.
   void endEventWhenReset();
+  bool releasedWhilePaused_ = false;  // the carried item was let go while the game was paused
   bool eventReset_ = false;  // the playing event's items are reset (a harmless one, no result to show)
   void glide(std::shared_ptr<struct HintWalk> walk, int step);
   int sceneId() const;

@@ -78,7 +78,9 @@ void WeatherLook::update() {
 
 void WeatherLook::show(AttributeType attribute) {
   shown_ = attribute;
-  if (attribute == AttributeType::None) {
+  // Only the three weathers are drawn: None, or a number from a record that names no weather, shows nothing.
+  if (attribute != AttributeType::Wind && attribute != AttributeType::Rain &&
+      attribute != AttributeType::Snow) {
     if (engine::SceneObject* c = child_.get()) c->setActive(false);
     return;
   }

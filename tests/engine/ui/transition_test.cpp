@@ -74,4 +74,16 @@ TEST_F(Transitions, AScreenCoverFadesOutAndSwitchesItselfOff) {
   EXPECT_FLOAT_EQ(alpha(), 0);
 }
 
+TEST_F(Transitions, WithoutADurationItShowsItsEndAtOnceAndACoverStillGoes) {
+  transition->fromAlpha = 1;
+  transition->toAlpha = 0;
+  transition->duration = 0;
+  transition->hideWhenDone = true;
+  panel->setActive(true);
+  EXPECT_FLOAT_EQ(alpha(), 0);
+  EXPECT_EQ(panel->localPosition(), (engine::Vec3{0, 100, 0}));
+  runner.step();
+  EXPECT_FALSE(panel->activeSelf()) << "a cover of no duration does not stay over the scene";
+}
+
 }  // namespace

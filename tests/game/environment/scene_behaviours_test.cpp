@@ -166,6 +166,9 @@ TEST_F(SceneBehavioursTest, OnScreenControlsShowOnlyOnAHandheldAndAskForSixtyFra
     holder.setActive(true);
     EXPECT_EQ(canvas.activeSelf(), handheld);
     EXPECT_EQ(world().clock().targetFrameRate(), handheld ? 60 : 0);
+    holder.destroy();
+    runner->step();
+    EXPECT_EQ(world().clock().targetFrameRate(), 0) << "the scenes after the layout keep their own rate";
   }
 }
 

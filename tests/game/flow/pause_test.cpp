@@ -3,6 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/io/preference_store.h"
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "game/audio/audio_manager.h"
 #include "game/data/g.h"
@@ -100,6 +101,24 @@ TEST_F(Pause, SwitchingAwayPausesAndAPausedLevelTakesNoDrag) {
   EXPECT_FALSE(pause().isPaused()) << "Escape resumes as it pauses";
   test::dragWorld(*runner, kSun, kSnowman);
   EXPECT_TRUE(game::GameScene::instance->itemControl->isRight);
+}
+
+TEST_F(Pause, AnItemLetGoWhilePausedIsDroppedWhenThePlayGoesOn) {
+  const auto screen = [&](Vec3 p) { return engine::Camera::main(world())->worldToScreen(p); };
+  game::ItemsControl& items = *game::GameScene::instance->itemControl;
+  runner->mouseDown(screen(kSun));
+  runner->step();
+  runner->mouseMove(screen(kSnowman));
+  runner->step();
+  ASSERT_TRUE(items.isDrag);
+  escape();
+  ASSERT_TRUE(pause().isPaused());
+  runner->mouseUp(screen(kSnowman));  // let go on the way to Resume
+  runner->step();
+  press("Canvas/Pause/Panel/Resume");
+  runner->step(2);
+  EXPECT_FALSE(items.isDrag) << "the item no longer follows a pointer that lets it go";
+  EXPECT_TRUE(items.isRight) << "dropped where it was held: on the snowman";
 }
 
 TEST_F(Pause, TheSettingsFromTheHudHoldTheLevelUntilTheyClose) {
