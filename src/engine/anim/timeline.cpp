@@ -1,6 +1,7 @@
 #include "engine/anim/timeline.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_clip.h"
@@ -52,6 +53,10 @@ TimelineTrack readTrack(const json& j, const ResourceFile& f, const std::string&
     t.start = number(j, "start", f.path, at, true);
     t.end = number(j, "end", f.path, at, true);
     if (t.end < t.start) throw DataError(f.path, at + ".end", "must not come before start");
+    // Switching off the player's own object would stop the timeline for good (it stops when disabled).
+    if (t.target.empty() || t.target == ".")
+      throw DataError(f.path, at + ".target",
+                      "an activation track needs another object than the timeline's own");
   } else if (kind == "animation") {
     t.kind = TimelineTrack::Kind::Animation;
     t.start = number(j, "time", f.path, at, true);
@@ -102,6 +107,7 @@ void PlayableDirector::Play() {
   time_ = 0;
   ++plays_;
   Trace::emit(world(), "timeline_played", {{"object", object().path()}, {"timeline", timeline->path}});
+  atStart_ = true;
   advanceTo(0);
 }
 
@@ -118,11 +124,12 @@ void PlayableDirector::update() {
   advanceTo(time_ + world().clock().deltaTime());
 }
 
-// Tracks act on the moments in (time_, to]; the first call of a play (to = 0) takes the moments at 0 too.
+// Tracks act on the moments in (time_, to]; the call from Play() takes the moments at 0 too, once (a frame
+// of paused game time that follows moves nothing and must not play them again).
 void PlayableDirector::advanceTo(float to) {
   const std::shared_ptr<const TimelineAsset> played = timeline;  // a track's callback may swap the field
   const float from = time_;
-  const bool first = to == 0;
+  const bool first = std::exchange(atStart_, false);
   to = std::min(to, played->duration);
   for (const TimelineTrack& t : played->tracks) {
     SceneObject* target = t.target.empty() || t.target == "." ? &object() : object().find(t.target);

@@ -62,6 +62,7 @@ class PlayableDirector : public Component {
 
   bool playing_ = false;
   float time_ = 0;
+  bool atStart_ = false;  // the next advance is the play's first: the moments at 0 are due
   int plays_ = 0;
 };
 

@@ -95,6 +95,27 @@ TEST_F(TimelineTest, TracksSwitchTriggerAndSoundAtTheirMomentsOnce) {
   EXPECT_EQ(director.time(), 1.5f);
 }
 
+TEST_F(TimelineTest, TheMomentsAtZeroPlayOnceEvenWhileGameTimeStandsStill) {
+  write("Ding", R"({"tracks": [{"kind": "sound", "time": 0, "clip": "click"}, )"
+                R"({"kind": "sound", "time": 0.5, "clip": "click"}]})");
+  int sounds = 0;
+  engine::AudioSystem::of(world()).onEvent = [&](const engine::AudioEvent& e) {
+    if (e.kind == engine::AudioEvent::Kind::Started && e.oneShot) ++sounds;
+  };
+  engine::SceneObject& stage = world().createObject("Stage");
+  stage.addComponent<engine::AudioSource>();
+  auto& director = stage.addComponent<engine::PlayableDirector>();
+  director.timeline = world().resources().load<engine::TimelineAsset>("Ding");
+  runner->step();
+  world().clock().setTimeScale(0);  // played on a paused frame
+  director.Play();
+  runner->step(10);
+  EXPECT_EQ(sounds, 1);
+  world().clock().setTimeScale(1);
+  runner->runFor(1);
+  EXPECT_EQ(sounds, 2);
+}
+
 TEST_F(TimelineTest, BrokenTimelinesNameTheMember) {
   struct Row {
     const char* text;
@@ -104,6 +125,7 @@ TEST_F(TimelineTest, BrokenTimelinesNameTheMember) {
       {R"({"tracks": {}})", "tracks"},
       {R"({"tracks": [{"kind": "dance", "time": 0}]})", "tracks[0].kind"},
       {R"({"tracks": [{"kind": "activation", "start": 2, "end": 1}]})", "tracks[0].end"},
+      {R"({"tracks": [{"kind": "activation", "target": ".", "start": 0.5, "end": 1}]})", "tracks[0].target"},
       {R"({"tracks": [{"kind": "animation", "time": -1, "trigger": "Go"}]})", "tracks[0].time"},
       {R"({"tracks": [{"kind": "sound", "time": 0, "clip": "nothing"}]})", "tracks[0].clip"},
       {R"({"tracks": [{"kind": "sound", "time": 0, "clip": "../click"}]})", "tracks[0].clip"},
