@@ -17,12 +17,17 @@
 #include "game/environment/camera_follow.h"
 #include "game/environment/character_audio.h"
 #include "game/environment/character_controller_2d.h"
-#include "game/environment/environment_look_types.h"
 #include "game/environment/gameplay_trigger.h"
+#include "game/environment/light_color_controller.h"
+#include "game/environment/light_color_setter.h"
+#include "game/environment/light_intensity_controller.h"
+#include "game/environment/material_setters.h"
+#include "game/environment/node_attach.h"
 #include "game/environment/object_activator.h"
 #include "game/environment/on_screen_controls.h"
 #include "game/environment/parallax_layer.h"
 #include "game/environment/scene_link.h"
+#include "game/environment/visible_only_during_night.h"
 #include "game/flow/fly_coin.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/pause_ui.h"
@@ -99,9 +104,16 @@ void registerGameTypes(engine::Registry& registry) {
   registry.add<Maker>("Maker");
   registry.add<AuthoringView>("AuthoringView");
 
-  // The scene's look: time of day, light flicker, sprite shape pins.
-  registerEnvironmentLookTypes(registry);
-  // The side-view playground's behaviours and the physics layers its ground is made of.
+  // Behaviours that act on their own in the scenes that hold them: the time of day, light flicker, sprite
+  // shape pins, and the side-view playground's character, parallax, triggers and on-screen controls.
+  registry.add<LightColorController>("LightColorController");
+  registry.add<LightColorSetter>("LightColorSetter");
+  registry.add<MaterialColorSetter>("MaterialColorSetter");
+  registry.add<MaterialVectorSetter>("MaterialVectorSetter");
+  registry.add<VisibleOnlyDuringNight>("VisibleOnlyDuringNight");
+  registry.add<LightIntensityController>("LightIntensityController");
+  registry.add<NodeAttach>("NodeAttach");
+  registry.add<ConformingSpline>("ConformingSpline");
   registry.add<CharacterController2D>("CharacterController2D");
   registry.add<CharacterAudio>("CharacterAudio");
   registry.add<ParallaxLayer>("ParallaxLayer");
