@@ -33,6 +33,14 @@ struct G {
   static inline const std::string LOGIN_TIME = "login_time";              // string, decimal date value
   static inline const std::string LOAD_START_UI = "load_start_ui";        // int, LOAD_YES or LOAD_NO
 
+  // Comfort and access settings, each an int, absent = off (text size absent = 100).
+  static inline const std::string TAP_TO_CARRY =
+      "tap_to_carry";  // 1: a tap picks the item up, the next drops it
+  static inline const std::string REDUCED_MOTION =
+      "reduced_motion";                                     // 1: no shaking, short tweens, fewer particles
+  static inline const std::string CAPTIONS = "captions";    // 1: a line of text for each sound cue
+  static inline const std::string TEXT_SIZE = "text_size";  // percent of the authored text size: 100 or 150
+
   static constexpr int LOAD_YES = 1;  // the play scene opens on its start panel
   static constexpr int LOAD_NO = 0;   // the play scene goes straight into play
 
