@@ -22,6 +22,8 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/engine_types.h"
+#include "engine/io/preference_store.h"
+#include "game/data/g.h"
 #include "game/game_types.h"
 #include "game/scene_needs.h"
 
@@ -167,48 +169,95 @@ class Needs {
   std::unique_ptr<engine::World> world_;
 };
 
+// The shipped resources with one removal made. The resources are copied once per run; each copy edits its one
+// file and puts it back when done, as copying every file for each of the many removals took most of the time.
 class Copy {
  public:
-  explicit Copy(const Removal& r) {
-    static int counter = 0;
-    root_ = fs::temp_directory_path() /
-            ("mishap-needs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    fs::copy(MISHAP_RESOURCES, root_ / "resources", fs::copy_options::recursive);
-    const fs::path file = root_ / "resources" / (r.file + ".json");
-    json doc = json::parse(std::ifstream(file));
+  explicit Copy(const Removal& r) : file_(shared().root / "resources" / (r.file + ".json")) {
+    original_ = (std::stringstream() << std::ifstream(file_).rdbuf()).str();
+    json doc = json::parse(original_);
     if (!r.replacement.is_null())
       doc[r.at] = r.replacement;
     else
       doc[r.at.parent_pointer()].erase(doc[r.at.parent_pointer()].is_array()
                                            ? doc[r.at.parent_pointer()].begin() + std::stoi(r.at.back())
                                            : doc[r.at.parent_pointer()].find(r.at.back()));
-    std::ofstream(file) << doc.dump(1);
-    fs::create_directories(root_ / "data");
+    std::ofstream(file_) << doc.dump(1);
   }
-  ~Copy() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  std::string resources() const { return (root_ / "resources").string(); }
-  std::string data() const { return (root_ / "data").string(); }
+  ~Copy() { std::ofstream(file_, std::ios::binary) << original_; }
+  Copy(const Copy&) = delete;
+  Copy& operator=(const Copy&) = delete;
+
+  std::string resources() const { return (shared().root / "resources").string(); }
 
  private:
-  fs::path root_;
+  struct Shared {
+    fs::path root = fs::temp_directory_path() / ("mishap-needs-" + std::to_string(::getpid()));
+    Shared() {
+      fs::remove_all(root);
+      fs::create_directories(root);
+      fs::copy(MISHAP_RESOURCES, root / "resources", fs::copy_options::recursive);
+    }
+    ~Shared() {
+      std::error_code ignored;
+      fs::remove_all(root, ignored);
+    }
+  };
+  static const Shared& shared() {
+    static const Shared one;
+    return one;
+  }
+
+  fs::path file_;
+  std::string original_;
 };
+
+// The levels a removal can show on. A template is played on the first level whose scene names it; anything
+// else (the scenes, the UI) on the first four, which hold a sun level, cloud levels and a level without a
+// control item. Playing all twenty-four for every removal found nothing more and took minutes.
+struct DemoStretch {
+  int first = 1;
+  int count = 4;
+};
+
+DemoStretch stretchFor(const Removal& r) {
+  const std::string name = fs::path(r.file).filename().string();
+  const fs::path root = MISHAP_RESOURCES;
+  const json levels = json::parse(std::ifstream(root / "game_data.json"));
+  const json scenes = json::parse(std::ifstream(root / "game_level_data.json"));
+  const auto names = [&](const json& scene) {
+    for (const json& bg : scene.value("bgNames", json::array()))
+      if (bg == name) return true;
+    for (const char* list : {"controlItems", "sceneItems"})
+      for (const json& item : scene.value(list, json::array()))
+        if (item.value("name", "") == name) return true;
+    return false;
+  };
+  for (std::size_t i = 0; i < levels["levels"].size(); ++i) {
+    const int dataId = levels["levels"][i]["dataId"];
+    for (const json& config : levels["dataConfigs"])
+      if (config["id"] == dataId)
+        for (const json& scene : scenes["sceneData"])
+          if (scene["id"] == config["sceneId"] && names(scene)) return {static_cast<int>(i) + 1, 1};
+  }
+  return {};
+}
 
 // Whether the demo loses a level on the copy, or an error escapes the game while it plays (a coin flight that
 // ends before paying, a panel that does not show): the game's code could not do without what was removed.
-bool demoFails(const Copy& copy) {
+bool demoFails(const Copy& copy, const DemoStretch& stretch = {}) {
   engine::WorldOptions options;
   options.resourcesRoot = copy.resources();
   options.seed = 1;
   options.logToStderr = false;
   engine::HeadlessRunner runner(std::move(options));
   game::registerGameTypes(runner.world().registry());
+  runner.world().prefs().setInt(game::G::LEVEL, stretch.first);
+  app::DemoPlan plan;
+  plan.levels = stretch.count;
+  plan.fromStoredLevel = true;
   try {
-    const std::vector<app::LevelOutcome> levels = app::runDemo(runner, "StartScene");
+    const std::vector<app::LevelOutcome> levels = app::runDemo(runner, "StartScene", {}, plan);
     return runner.world().failures() > 0 || levels.empty() ||
            std::any_of(levels.begin(), levels.end(), [](const app::LevelOutcome& l) { return !l.won; });
   } catch (const std::exception&) {
@@ -232,7 +281,7 @@ TEST(ValidateNeeds, EachNeedTakenAwayIsNamedByValidateAndStopsTheDemo) {
     // A template a field names is reported at the field, with the template's name.
     EXPECT_THAT(problems, ::testing::Contains(::testing::HasSubstr(r.file)));
     if (outsideTheDemo(r)) continue;
-    EXPECT_TRUE(demoFails(copy)) << r.what;
+    EXPECT_TRUE(demoFails(copy, stretchFor(r))) << r.what;
   }
 }
 

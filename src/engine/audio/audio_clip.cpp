@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -194,8 +195,9 @@ std::shared_ptr<const AudioClip> AudioClip::fromWav(std::string_view bytes, std:
 std::shared_ptr<const AudioClip> AudioClip::readWav(const std::filesystem::path& file, std::string path) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw ResourceError(path, "", fmt::format("cannot read {}", file.string()));
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return fromWav(bytes, std::move(path));
+  std::ostringstream bytes;  // in blocks: a character at a time took most of a check of every scene's sounds
+  bytes << in.rdbuf();
+  return fromWav(bytes.str(), std::move(path));
 }
 
 void addAudioClipLoader(Resources& resources) {
