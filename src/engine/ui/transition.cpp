@@ -1,7 +1,7 @@
 #include "engine/ui/transition.h"
 
-#include "engine/core/scene_object.h"
 #include "engine/core/presentation.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas_group.h"

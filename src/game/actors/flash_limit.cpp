@@ -24,7 +24,8 @@ double FlashLimit::waitFor(double now) const {
 
 void FlashLimit::record(double now) {
   recent_.push_back(now);
-  while (static_cast<int>(recent_.size()) > kMostPerWindow) recent_.pop_front();
+  while (static_cast<int>(recent_.size()) > kMostPerWindow)
+    recent_.pop_front();
 }
 
 namespace {

@@ -31,7 +31,8 @@ void Lv5LightAnima::PlayLight(std::size_t index) {
 }
 
 engine::Routine Lv5LightAnima::LightUp(std::size_t index) {
-  if (engine::SceneObject* waiting = lightList[index].get()) co_await FlashLimit::turn(world(), waiting->name());
+  if (engine::SceneObject* waiting = lightList[index].get())
+    co_await FlashLimit::turn(world(), waiting->name());
   if (engine::SceneObject* light = lightList[index].get()) strike(*light);
 }
 

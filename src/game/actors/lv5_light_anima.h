@@ -14,7 +14,8 @@ class SceneObject;
 namespace game {
 
 // The scripted light sequence: "event1", "event2" and "event3" each switch on their own light and play its
-// "Light" animation (each a flash, in turn under the flash limit); the third light goes out again 3.5 s later.
+// "Light" animation (each a flash, in turn under the flash limit); the third light goes out again 3.5 s
+// later.
 class Lv5LightAnima : public CodeAnimationBase {
  public:
   std::vector<engine::Handle<engine::SceneObject>> lightList;  // by position: event1, event2, event3

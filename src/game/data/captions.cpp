@@ -23,7 +23,8 @@ CaptionTable CaptionTable::parse(std::string_view text, const std::string& file)
     std::string line = caption.get<std::string>();
     if (line.empty()) reader.fail(member, "is empty");
     if (line.size() > kLongest)
-      reader.fail(member, fmt::format("is {} characters long; a caption has at most {}", line.size(), kLongest));
+      reader.fail(member,
+                  fmt::format("is {} characters long; a caption has at most {}", line.size(), kLongest));
     table.captions_.emplace(cue, std::move(line));
   }
   return table;
@@ -47,15 +48,16 @@ std::vector<std::string> CheckCaptions(const CaptionTable& table, const GameLeve
     const auto& names = scenes.sceneData[s].audioNames;
     for (std::size_t a = 0; a < names.size(); ++a) {
       if (!played.insert(names[a]).second || table.find(names[a])) continue;
-      problems.push_back(fmt::format("game_level_data: sceneData[{}].audioNames[{}]: the cue \"{}\" has no caption in {}",
-                                     s, a, names[a], CaptionTable::kResource));
+      problems.push_back(
+          fmt::format("game_level_data: sceneData[{}].audioNames[{}]: the cue \"{}\" has no caption in {}", s,
+                      a, names[a], CaptionTable::kResource));
     }
   }
   if (warnings)
     for (const auto& [cue, caption] : table.entries())
       if (!played.count(cue))
-        warnings->push_back(fmt::format("{}: captions.{}: no scene plays the cue \"{}\"", CaptionTable::kResource,
-                                        cue, cue));
+        warnings->push_back(
+            fmt::format("{}: captions.{}: no scene plays the cue \"{}\"", CaptionTable::kResource, cue, cue));
   return problems;
 }
 

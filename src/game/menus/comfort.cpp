@@ -12,7 +12,8 @@ Comfort Comfort::read(const engine::PreferenceStore& prefs) {
   c.tapToCarry = prefs.getInt(G::TAP_TO_CARRY, 0) == 1;
   c.reducedMotion = prefs.getInt(G::REDUCED_MOTION, 0) == 1;
   c.captions = prefs.getInt(G::CAPTIONS, 0) == 1;
-  c.textSize = prefs.getInt(G::TEXT_SIZE, kTextSizeNormal) == kTextSizeLarge ? kTextSizeLarge : kTextSizeNormal;
+  c.textSize =
+      prefs.getInt(G::TEXT_SIZE, kTextSizeNormal) == kTextSizeLarge ? kTextSizeLarge : kTextSizeNormal;
   return c;
 }
 

@@ -38,7 +38,8 @@ void Switch::Toggle() {
   IsOn = !IsOn;
   showSprites();
   const float slide = kSlideSeconds * engine::Presentation::current(world()).motionScale;
-  engine::Tweens::of(world()).moveTo(btnIcon->object(), IsOn ? kOnKnob : kOffKnob, slide, engine::Space::Local);
+  engine::Tweens::of(world()).moveTo(btnIcon->object(), IsOn ? kOnKnob : kOffKnob, slide,
+                                     engine::Space::Local);
 }
 
 void Switch::describe(engine::TypeBuilder<Switch>& t) {
@@ -66,8 +67,9 @@ void SettingsUI::onStart() {
   reducedMotionOn = comfort.reducedMotion;
   captionsOn = comfort.captions;
   largeTextOn = comfort.textSize == Comfort::kTextSizeLarge;
-  for (const auto& [widget, on] : {std::pair{&tapToCarrySwitch, tapToCarryOn}, std::pair{&reducedMotionSwitch, reducedMotionOn},
-                                   std::pair{&captionsSwitch, captionsOn}, std::pair{&textSizeSwitch, largeTextOn}})
+  for (const auto& [widget, on] :
+       {std::pair{&tapToCarrySwitch, tapToCarryOn}, std::pair{&reducedMotionSwitch, reducedMotionOn},
+        std::pair{&captionsSwitch, captionsOn}, std::pair{&textSizeSwitch, largeTextOn}})
     if (Switch* shown = widget->get()) shown->Init(on);
 }
 

@@ -24,7 +24,7 @@ class Switch : public engine::Component {
   std::shared_ptr<const engine::Sprite> spOnBg, spOffBg, spOnIcon, spOffIcon;
   engine::Handle<engine::Image> btnIcon;  // the knob
   bool IsOn = true;
-  engine::Handle<engine::Image> img;  // the track, on the switch's own object
+  engine::Handle<engine::Image> img;       // the track, on the switch's own object
   engine::Handle<engine::Text> stateText;  // optional: shows onWord or offWord
   std::string onWord = "ON", offWord = "OFF";
 

@@ -585,9 +585,8 @@ struct Drawer::Impl {
       const int size = wanted - (wanted - authored) * step / kSteps;
       TTF_Font* f = font(world, size);
       if (!f) break;
-      SDL_Surface* surface =
-          TTF_RenderUTF8_Blended_Wrapped(f, text.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                         static_cast<Uint32>(wrap));
+      SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
+          f, text.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
       if (!surface) break;
       const SDL_Rect ink = inkOf(surface);
       SDL_FreeSurface(surface);
