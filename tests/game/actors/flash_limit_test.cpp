@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"old flashes no longer count", {0, 0.1, 0.2}, 5, 0},
                     // A clock that adds sixtieths shows 1 s as a hair less; that is not a flash too early.
                     Case{"the clock's rounding is on time", {0, 0.1, 0.2}, 1 - 1e-9, 0}),
-    [](const testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<Case>& param) { return "case" + std::to_string(param.index); });
 
 // However the effects ask, no second ever holds more than three counted flashes.
 TEST(FlashLimit, NoSecondHoldsMoreThanThree) {

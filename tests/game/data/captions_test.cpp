@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Bad{R"({"captions": {"thunder": ""}})", "captions: captions.thunder: is empty"},
                     Bad{R"({"captions": {"gale": "A gale howls round the mountain and on down the valley"}})",
                         "captions: captions.gale: is 54 characters long"}),
-    [](const testing::TestParamInfo<Bad>& info) { return "case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<Bad>& param) { return "case" + std::to_string(param.index); });
 
 TEST(CheckCaptions, ACueWithoutCaptionIsAProblemAndACaptionWithoutCueAWarning) {
   const CaptionTable table =

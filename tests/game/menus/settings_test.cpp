@@ -80,8 +80,11 @@ TEST_F(ComfortSwitches, ShowWhatIsStored) {
     open(i, kRows[i].on);
     EXPECT_TRUE(switchOf(kRows[i]).getComponent<game::Switch>()->IsOn);
     EXPECT_EQ(words(kRows[i]), kRows[i].onWord);
-    for (int j = 0; j < static_cast<int>(std::size(kRows)); ++j)
-      if (j != i) EXPECT_EQ(words(kRows[j]), kRows[j].offWord) << kRows[j].row;
+    for (int j = 0; j < static_cast<int>(std::size(kRows)); ++j) {
+      if (j != i) {
+        EXPECT_EQ(words(kRows[j]), kRows[j].offWord) << kRows[j].row;
+      }
+    }
   }
 }
 
