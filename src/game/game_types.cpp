@@ -33,6 +33,7 @@
 #include "game/flow/pause_ui.h"
 #include "game/flow/prepare.h"
 #include "game/flow/result_ui.h"
+#include "game/hud/caption_band.h"
 #include "game/hud/dev_panel.h"
 #include "game/hud/how_to_play.h"
 #include "game/hud/play_ui.h"
@@ -61,6 +62,7 @@ void registerGameTypes(engine::Registry& registry) {
   registry.add<PrepareUI>("PrepareUI");
   registry.add<GameManager>("GameManager");
   registry.add<PlayUI>("PlayUI");
+  registry.add<CaptionBand>("CaptionBand");
   registry.add<DevPanel>("DevPanel");
   registry.add<Tips>("Tips");
   registry.add<ResultUI>("ResultUI");

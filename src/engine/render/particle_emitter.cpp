@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/presentation.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/render/particle_system.h"
@@ -73,6 +74,8 @@ void ParticleEmitter::advance(float seconds) {
 
   const float cycle = std::max(duration, kShortestCycle);
   float left = seconds;
+  // Fewer particles when the player asked for less motion; a burst keeps at least one.
+  const float share = std::clamp(Presentation::current(world()).particleShare, 0.0f, 1.0f);
   while (emitting_) {
     if (time_ >= cycle) {
       if (!looping) {
@@ -84,11 +87,11 @@ void ParticleEmitter::advance(float seconds) {
     }
     if (burstDue_) {
       burstDue_ = false;
-      emit(burst);
+      emit(burst > 0 ? std::max(1, static_cast<int>(std::lround(static_cast<float>(burst) * share))) : burst);
     }
     if (left <= 0) break;
     const float span = std::min(left, cycle - time_);
-    owed_ += std::max(rate, 0.0f) * span;
+    owed_ += std::max(rate, 0.0f) * share * span;
     const float whole = std::floor(owed_);
     owed_ -= whole;
     emit(static_cast<int>(whole));

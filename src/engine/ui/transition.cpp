@@ -1,5 +1,6 @@
 #include "engine/ui/transition.h"
 
+#include "engine/core/presentation.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
@@ -31,11 +32,13 @@ void Transition::onDisable() {
 void Transition::update() {
   if (!playing_) return;
   elapsed_ += world().clock().unscaledDeltaTime();
-  if (elapsed_ >= duration) {
+  // Shorter with reduced motion; the panel ends in the same place.
+  const float span = duration * Presentation::current(world()).motionScale;
+  if (elapsed_ >= span) {
     finish();
     return;
   }
-  apply(elapsed_ / duration);
+  apply(elapsed_ / span);
 }
 
 void Transition::finish() {

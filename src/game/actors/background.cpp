@@ -3,6 +3,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/actors/flash_limit.h"
 
 namespace game {
 
@@ -24,7 +25,9 @@ void Background::ShowBg(bool isAlphe) {
   }
   tint(0);
   object().setActive(true);
-  startRoutine(ShowBg_());
+  // The old layer went at once: the new one coming in is a flash like any other.
+  const bool now = FlashLimit::tryNow(world(), object().name());
+  startRoutine(ShowBg_(now));
 }
 
 void Background::HideBg(bool isAlphe) {
@@ -35,7 +38,8 @@ void Background::HideBg(bool isAlphe) {
   startRoutine(HideBg_());
 }
 
-engine::Routine Background::ShowBg_() {
+engine::Routine Background::ShowBg_(bool counted) {
+  if (!counted) co_await FlashLimit::turn(world(), object().name());
   float timer = 0;
   while (true) {
     timer += world().clock().unscaledDeltaTime();

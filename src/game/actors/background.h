@@ -29,7 +29,7 @@ class Background : public engine::Component {
   void onCreate() override;
 
  private:
-  engine::Routine ShowBg_();
+  engine::Routine ShowBg_(bool counted);  // counted: its flash had its turn already
   engine::Routine HideBg_();
   void tint(float alpha);
 };

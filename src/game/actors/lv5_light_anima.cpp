@@ -4,6 +4,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
+#include "game/actors/flash_limit.h"
 
 namespace game {
 
@@ -23,8 +24,21 @@ void Lv5LightAnima::PlayLight(std::size_t index) {
   if (index >= lightList.size()) return;
   engine::SceneObject* light = lightList[index].get();
   if (!light) return;
-  light->setActive(true);
-  if (auto* animator = light->getComponent<engine::Animator>()) animator->SetTrigger("Light");
+  if (FlashLimit::tryNow(world(), light->name()))
+    strike(*light);
+  else
+    startRoutine(LightUp(index));
+}
+
+engine::Routine Lv5LightAnima::LightUp(std::size_t index) {
+  if (engine::SceneObject* waiting = lightList[index].get())
+    co_await FlashLimit::turn(world(), waiting->name());
+  if (engine::SceneObject* light = lightList[index].get()) strike(*light);
+}
+
+void Lv5LightAnima::strike(engine::SceneObject& light) {
+  light.setActive(true);
+  if (auto* animator = light.getComponent<engine::Animator>()) animator->SetTrigger("Light");
 }
 
 void Lv5LightAnima::HideC() {
@@ -33,6 +47,7 @@ void Lv5LightAnima::HideC() {
 }
 
 void Lv5LightAnima::ResetInit() {
+  stopAllRoutines();  // a light still waiting for its turn stays out
   for (const auto& light : lightList)
     if (engine::SceneObject* o = light.get()) o->setActive(false);
 }

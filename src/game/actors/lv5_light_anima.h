@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/routine.h"
 #include "game/actors/child_control_base.h"
 
 namespace engine {
@@ -13,7 +14,8 @@ class SceneObject;
 namespace game {
 
 // The scripted light sequence: "event1", "event2" and "event3" each switch on their own light and play its
-// "Light" animation; the third light goes out again 3.5 s later.
+// "Light" animation (each a flash, in turn under the flash limit); the third light goes out again 3.5 s
+// later.
 class Lv5LightAnima : public CodeAnimationBase {
  public:
   std::vector<engine::Handle<engine::SceneObject>> lightList;  // by position: event1, event2, event3
@@ -31,6 +33,8 @@ class Lv5LightAnima : public CodeAnimationBase {
 
  private:
   void PlayLight(std::size_t index);
+  engine::Routine LightUp(std::size_t index);  // waits for its turn first
+  static void strike(engine::SceneObject& light);
 };
 
 }  // namespace game

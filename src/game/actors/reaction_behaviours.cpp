@@ -5,11 +5,20 @@
 #include "engine/core/world.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/actors/flash_limit.h"
 
 namespace game {
 
 engine::Routine ReactionBase::Active(ObjectRef objFx, float delay) {
   co_await engine::waitSeconds(delay);
+  if (engine::SceneObject* o = objFx.get()) o->setActive(true);
+}
+
+engine::Routine ReactionBase::Flash(ObjectRef objFx, float delay) {
+  co_await engine::waitSeconds(delay);
+  engine::SceneObject* fx = objFx.get();
+  if (!fx) co_return;
+  if (!FlashLimit::tryNow(world(), fx->name())) co_await FlashLimit::turn(world(), fx->name());
   if (engine::SceneObject* o = objFx.get()) o->setActive(true);
 }
 
@@ -21,7 +30,7 @@ void ReactionBase::deactivate(const ObjectRef& objFx) {
 
 void DrnoeControl::CurrentActionPlay(const std::string& name) {
   if (name != "Rain") return;
-  activateAfter(lightFx, lightingDelay);
+  flashAfter(lightFx, lightingDelay);
   activateAfter(explosionFx, explosionDelay);
   invoke("DieDestroy", explosionDelay + kVanishAfterExplosion);
 }
@@ -102,7 +111,7 @@ void Lv5RoleControl::onStart() {
 
 void Lv5RoleControl::CurrentActionPlay(const std::string& name) {
   if (name == "Die") {
-    activateAfter(flashFx, flashDelay);
+    flashAfter(flashFx, flashDelay);
     activateAfter(dieFx, dieDelay);
     activateAfter(bloodFx, dieDelay);
   } else if (name == "Leave") {

@@ -21,6 +21,9 @@ class ReactionBase : public ChildControlBase {
  protected:
   engine::Routine Active(ObjectRef objFx, float delay);
   void activateAfter(const ObjectRef& objFx, float delay) { startRoutine(Active(objFx, delay)); }
+  // The same for an effect that flashes: after the delay it also waits for its turn under the flash limit.
+  engine::Routine Flash(ObjectRef objFx, float delay);
+  void flashAfter(const ObjectRef& objFx, float delay) { startRoutine(Flash(objFx, delay)); }
   static void deactivate(const ObjectRef& objFx);
 };
 

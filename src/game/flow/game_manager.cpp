@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/presentation.h"
 #include "engine/core/prototype.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
@@ -23,6 +24,7 @@
 #include "game/hud/how_to_play.h"
 #include "game/hud/play_ui.h"
 #include "game/hud/tips.h"
+#include "game/menus/comfort.h"
 #include "game/menus/haptics.h"
 #include "game/menus/settings_ui.h"
 #include "game/menus/ui_sound.h"
@@ -47,6 +49,7 @@ engine::Handle<GameManager> GameManager::instance;
 
 void GameManager::onCreate() {
   claimInstance(instance, *this);
+  Comfort::apply(world());  // also for a run that starts in the play scene
 }
 
 void GameManager::onStart() {
@@ -211,7 +214,8 @@ void GameManager::FlyCoins(int amount, int count, engine::Vec3 startPos, std::op
 engine::Routine GameManager::FLyCoins_(int amount, int count, engine::Vec3 startPos,
                                        std::optional<int> reachedLevel) {
   float timer = 0;
-  const float duration = G::FLY_COINS_DURATION;
+  // Shorter with reduced motion; the money still comes when the coins land.
+  const float duration = G::FLY_COINS_DURATION * engine::Presentation::current(world()).motionScale;
   // Read once: the coins land where the icon was when the flight began.
   const engine::Vec3 target = playUI->CollectMoneyPosition();
   std::vector<engine::Handle<FlyCoin>> coins;

@@ -8,11 +8,13 @@
 #include "engine/io/preference_store.h"
 #include "game/data/g.h"
 #include "game/flow/sdk_manager.h"
+#include "game/menus/comfort.h"
 #include "game/menus/settings_ui.h"
 
 namespace game {
 
 void Prepare::onStart() {
+  Comfort::apply(world());
   FirstLoginMark();
   LoginMark();
   SDKManager::InitOrvoKit(world());

@@ -1,5 +1,8 @@
 #include "game/hud/tips.h"
 
+#include <cctype>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/type_builder.h"
@@ -7,6 +10,7 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 
 namespace game {
 
@@ -16,7 +20,22 @@ void Tips::Init() {
   group->alpha = 0;
 }
 
+namespace {
+// "Sprite/weather_Rain" -> "RAIN"; "" for a picture of no weather.
+std::string weatherWord(const engine::Sprite* sprite) {
+  static constexpr std::string_view kPrefix = "weather_";
+  if (!sprite) return {};
+  const std::size_t at = sprite->path.rfind(kPrefix);
+  if (at == std::string::npos) return {};
+  std::string word = sprite->path.substr(at + kPrefix.size());
+  for (char& c : word)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return word;
+}
+}  // namespace
+
 void Tips::Show(std::shared_ptr<const engine::Sprite> sprite) {
+  if (engine::Text* word = Word.get()) word->text = weatherWord(sprite.get());
   Icon->sprite = std::move(sprite);
   object().setActive(true);
   startRoutine(alpha(0, 1, 1));
@@ -43,6 +62,7 @@ engine::Routine Tips::alpha(float startAlpha, float endAlpha, float time) {
 
 void Tips::describe(engine::TypeBuilder<Tips>& t) {
   t.field("Icon", &Tips::Icon)
+      .field("Word", &Tips::Word)
       .field("group", &Tips::group)
       .operation("Init", &Tips::Init)
       .operation("Hide", &Tips::Hide);

@@ -1,14 +1,17 @@
 #include "game/menus/settings_ui.h"
 
 #include "engine/anim/tween.h"
+#include "engine/core/presentation.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/io/preference_store.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/audio/audio_manager.h"
 #include "game/data/g.h"
+#include "game/menus/comfort.h"
 
 namespace game {
 
@@ -21,6 +24,7 @@ void Switch::onCreate() {
 void Switch::showSprites() {
   if (engine::Image* track = img.get()) track->sprite = IsOn ? spOnBg : spOffBg;
   btnIcon->sprite = IsOn ? spOnIcon : spOffIcon;
+  if (engine::Text* words = stateText.get()) words->text = IsOn ? onWord : offWord;
 }
 
 void Switch::Init(bool isOn) {
@@ -33,7 +37,8 @@ void Switch::Toggle() {
   if (AudioManager* audio = AudioManager::instance.get()) audio->Tap();
   IsOn = !IsOn;
   showSprites();
-  engine::Tweens::of(world()).moveTo(btnIcon->object(), IsOn ? kOnKnob : kOffKnob, kSlideSeconds,
+  const float slide = kSlideSeconds * engine::Presentation::current(world()).motionScale;
+  engine::Tweens::of(world()).moveTo(btnIcon->object(), IsOn ? kOnKnob : kOffKnob, slide,
                                      engine::Space::Local);
 }
 
@@ -43,6 +48,9 @@ void Switch::describe(engine::TypeBuilder<Switch>& t) {
       .field("spOnIcon", &Switch::spOnIcon)
       .field("spOffIcon", &Switch::spOffIcon)
       .field("btnIcon", &Switch::btnIcon)
+      .field("stateText", &Switch::stateText)
+      .field("onWord", &Switch::onWord)
+      .field("offWord", &Switch::offWord)
       .operation("Toggle", &Switch::Toggle);
 }
 
@@ -54,6 +62,15 @@ void SettingsUI::onStart() {
   audioSwitch->Init(audioOn);
   hapticsOn = world().prefs().getInt(G::HAPTICS, G::HAPTICS_DEFAULT) == 1;
   hapticsSwitch->Init(hapticsOn);
+  const Comfort comfort = Comfort::read(world().prefs());
+  tapToCarryOn = comfort.tapToCarry;
+  reducedMotionOn = comfort.reducedMotion;
+  captionsOn = comfort.captions;
+  largeTextOn = comfort.textSize == Comfort::kTextSizeLarge;
+  for (const auto& [widget, on] :
+       {std::pair{&tapToCarrySwitch, tapToCarryOn}, std::pair{&reducedMotionSwitch, reducedMotionOn},
+        std::pair{&captionsSwitch, captionsOn}, std::pair{&textSizeSwitch, largeTextOn}})
+    if (Switch* shown = widget->get()) shown->Init(on);
 }
 
 void SettingsUI::Show() {
@@ -77,14 +94,44 @@ void SettingsUI::ToggleHaptics() {
   world().prefs().setInt(G::HAPTICS, hapticsOn ? 1 : 0);
 }
 
+void SettingsUI::toggleComfort(bool& flag, const std::string& key, int onValue, int offValue) {
+  flag = !flag;
+  world().prefs().setInt(key, flag ? onValue : offValue);
+  Comfort::apply(world());
+}
+
+void SettingsUI::ToggleTapToCarry() {
+  toggleComfort(tapToCarryOn, G::TAP_TO_CARRY, 1, 0);
+}
+
+void SettingsUI::ToggleReducedMotion() {
+  toggleComfort(reducedMotionOn, G::REDUCED_MOTION, 1, 0);
+}
+
+void SettingsUI::ToggleCaptions() {
+  toggleComfort(captionsOn, G::CAPTIONS, 1, 0);
+}
+
+void SettingsUI::ToggleTextSize() {
+  toggleComfort(largeTextOn, G::TEXT_SIZE, Comfort::kTextSizeLarge, Comfort::kTextSizeNormal);
+}
+
 void SettingsUI::describe(engine::TypeBuilder<SettingsUI>& t) {
   t.field("audioSwitch", &SettingsUI::audioSwitch)
       .field("hapticsSwitch", &SettingsUI::hapticsSwitch)
+      .field("tapToCarrySwitch", &SettingsUI::tapToCarrySwitch)
+      .field("reducedMotionSwitch", &SettingsUI::reducedMotionSwitch)
+      .field("captionsSwitch", &SettingsUI::captionsSwitch)
+      .field("textSizeSwitch", &SettingsUI::textSizeSwitch)
       .field("bgMask", &SettingsUI::bgMask)
       .operation("Show", &SettingsUI::Show)
       .operation("Hide", &SettingsUI::Hide)
       .operation("ToggleAudio", &SettingsUI::ToggleAudio)
-      .operation("ToggleHaptics", &SettingsUI::ToggleHaptics);
+      .operation("ToggleHaptics", &SettingsUI::ToggleHaptics)
+      .operation("ToggleTapToCarry", &SettingsUI::ToggleTapToCarry)
+      .operation("ToggleReducedMotion", &SettingsUI::ToggleReducedMotion)
+      .operation("ToggleCaptions", &SettingsUI::ToggleCaptions)
+      .operation("ToggleTextSize", &SettingsUI::ToggleTextSize);
 }
 
 }  // namespace game

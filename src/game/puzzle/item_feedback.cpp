@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/io/trace.h"
 #include "game/audio/audio_manager.h"
+#include "game/menus/comfort.h"
 #include "game/menus/ui_sound.h"
 
 namespace game {
@@ -38,6 +39,7 @@ void ItemFeedback::Picked() {
 void ItemFeedback::Missed() {
   PlayUiSound(world(), kMissSound);
   engine::Trace::emit(world(), "drop_missed", {{"item", object().name()}});  // trace
+  if (Comfort::reducedMotionOn(world())) return;                             // the knock alone tells the miss
   takeParts();
   startRoutine(shake());
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/backend/headless/headless_runner.h"
+#include "engine/core/presentation.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/render/particle_system.h"
@@ -226,6 +227,32 @@ TEST(ParticleEmitterTest, TheRegistryNamesItsFieldsAndOperations) {
   EXPECT_EQ(engine::ParticleSystemRunner::of(runner.world()).count(), 0u);
   runner.emitter("One");
   EXPECT_EQ(engine::ParticleSystemRunner::of(runner.world()).count(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// With less motion asked for, every emitter emits its share of the particles, and a burst keeps one.
+TEST(ParticleEmitterTest, EmitsFewerWhenThePresentationThinsThem) {
+  struct Case {
+    float share;
+    int rateParticles, burst, burstParticles;
+  };
+  for (const Case c : {Case{1, 10, 40, 40}, Case{0.35f, 3, 40, 14}, Case{0.01f, 0, 3, 1}}) {
+    ParticleRunner runner;
+    engine::Presentation::of(runner.world()).particleShare = c.share;
+    ParticleEmitter& steady = runner.emitter("Smoke");
+    steady.lifetime = 5;
+    ParticleEmitter& burst = runner.emitter("Sparks");
+    burst.rate = 0;
+    burst.burst = c.burst;
+    burst.looping = false;
+    burst.lifetime = 5;
+    runner.runFor(1);
+    EXPECT_NEAR(static_cast<int>(steady.particles().size()), c.rateParticles, 1) << c.share;
+    EXPECT_EQ(static_cast<int>(burst.particles().size()), c.burstParticles) << c.share;
+  }
 }
 
 }  // namespace

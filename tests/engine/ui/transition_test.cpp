@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/backend/headless/headless_runner.h"
+#include "engine/core/presentation.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas_group.h"
 #include "support/recorder.h"
@@ -84,6 +85,19 @@ TEST_F(Transitions, WithoutADurationItShowsItsEndAtOnceAndACoverStillGoes) {
   EXPECT_EQ(panel->localPosition(), (engine::Vec3{0, 100, 0}));
   runner.step();
   EXPECT_FALSE(panel->activeSelf()) << "a cover of no duration does not stay over the scene";
+}
+
+}  // namespace
+
+namespace {
+
+// With less motion asked for, a panel is in place in the share of the time it was given.
+TEST_F(Transitions, WithLessMotionItIsInPlaceSooner) {
+  engine::Presentation::of(world).motionScale = 0.4f;  // 0.2 s become 0.08 s, five frames
+  panel->setActive(true);
+  runner.step(5);
+  EXPECT_FLOAT_EQ(alpha(), 1);
+  EXPECT_EQ(panel->localPosition(), (engine::Vec3{0, 100, 0}));
 }
 
 }  // namespace

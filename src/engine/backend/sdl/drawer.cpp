@@ -20,6 +20,7 @@
 
 #include "engine/backend/sdl/pixels.h"
 #include "engine/backend/sdl/viewport.h"
+#include "engine/core/presentation.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
@@ -122,6 +123,8 @@ struct Drawer::Impl {
   std::map<PictureKey, Asked> askedAt;
   std::size_t pictureBytes = 0;
   std::map<LabelKey, Cached> labels;
+  // Larger text (the player's text size): the size each text, wrap width and box height was drawn at.
+  std::map<std::tuple<std::string, int, int, int, int>, int> grownSizes;
   std::vector<DrawnText> drawnTexts;        // of the frame
   std::vector<DrawnPicture> drawnPictures;  // of the frame
   SDL_Texture* glow = nullptr;              // white, alpha falling from 1 at the centre to 0 at the edge
@@ -565,13 +568,46 @@ struct Drawer::Impl {
     return out;
   }
 
+  // The size a text is drawn at when the player asked for larger text: the authored size times the scale,
+  // or, where that would not fit its box (its letters wider or taller than the box, or broken into more
+  // lines than fit), the largest size between the two that does.
+  int grownSize(World& world, const Text& text, int authored, int wrap, const SDL_FRect& rect) {
+    const float scale = Presentation::current(world).textScale;
+    if (scale <= 1) return authored;
+    const int wanted = static_cast<int>(std::lround(static_cast<float>(authored) * scale));
+    const int boxH = static_cast<int>(std::lround(rect.h));
+    const auto key = std::make_tuple(text.text, authored, wanted, wrap, boxH);
+    if (const auto it = grownSizes.find(key); it != grownSizes.end()) return it->second;
+    int chosen = authored;
+    constexpr int kSteps = 6;
+    constexpr std::size_t kMaxGrownSizes = 4096;
+    for (int step = 0; step < kSteps; ++step) {
+      const int size = wanted - (wanted - authored) * step / kSteps;
+      TTF_Font* f = font(world, size);
+      if (!f) break;
+      SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
+          f, text.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
+      if (!surface) break;
+      const SDL_Rect ink = inkOf(surface);
+      SDL_FreeSurface(surface);
+      if (ink.w <= wrap && ink.h <= boxH) {
+        chosen = size;
+        break;
+      }
+    }
+    if (grownSizes.size() > kMaxGrownSizes) grownSizes.clear();  // texts that change every second
+    grownSizes.emplace(key, chosen);
+    return chosen;
+  }
+
   void drawText(World& world, const Text& text, const Canvas& canvas, SDL_FRect rect, float alpha) {
     if (text.text.empty() || text.color.a * alpha <= 0) return;
-    const int size = static_cast<int>(std::lround(text.fontSize * canvas.scale() * kx));
-    if (size < 1) return;
+    const int authored = static_cast<int>(std::lround(text.fontSize * canvas.scale() * kx));
+    if (authored < 1) return;
+    const int wrap = std::max(1, static_cast<int>(std::lround(rect.w)));
+    const int size = grownSize(world, text, authored, wrap, rect);
     TTF_Font* f = font(world, size);
     if (!f) return;
-    const int wrap = std::max(1, static_cast<int>(std::lround(rect.w)));
     const int align = text.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                       : text.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                        : TTF_WRAPPED_ALIGN_CENTER;
