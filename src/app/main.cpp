@@ -147,8 +147,10 @@ int main(int argc, char** argv) {
                "Run without a window (for tests and automation); --script, --demo and --trace always do");
   engine::DesktopOptions window;
   std::string windowSize;
-  app.add_option("--window", windowSize,
-                 "Window size in pixels, WxH (default: a portrait window that fits the screen)")
+  app.add_option(
+         "--window", windowSize,
+         "Window size in pixels, WxH, at least 270x480 (default: the size and place the window had when "
+         "it was last closed, else a portrait window that fits the screen)")
       ->check(CLI::Validator(
           [](std::string& v) {
             int w = 0, h = 0;
@@ -159,7 +161,8 @@ int main(int argc, char** argv) {
             return std::string();
           },
           "WxH"));
-  app.add_flag("--fullscreen", window.fullscreen, "Start in fullscreen (F11 toggles it)");
+  app.add_flag("--fullscreen", window.fullscreen,
+               "Start in fullscreen (F11 toggles it); a window closed in full screen opens so again");
   app.add_flag("--handheld", play.handheld,
                "Play as on a phone's touch screen: the on-screen controls show (a touch screen does this "
                "by itself)");
