@@ -27,6 +27,7 @@
 #include "game/authoring/authoring_view.h"
 #include "game/game_types.h"
 #include "game/hud/dev_panel.h"
+#include "game/puzzle/draggable_under_pointer.h"
 
 // The resources of an installed game, relative to the folder of the program.
 #ifndef MISHAP_INSTALLED_RESOURCES
@@ -94,6 +95,7 @@ int playDesktop(const app::HeadlessOptions& o, const engine::DesktopOptions& win
   app::applyStartSettings(world, o.prefs, o.now ? std::optional(app::parseNow(*o.now)) : std::nullopt);
   if (o.dev) game::DevPanel::enableFor(world);
   app::tellWhenProgressIsNotKept(world);
+  game::tellWhatCanBeDragged(world);  // the pointer's hand
   world.loadScene(o.scene);
   if (o.authoredFile) {
     // The play scene's layout loads at the end of the first frame; its game manager starts in the next.

@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/desktop.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "engine/io/preference_store.h"
 #include "engine/io/resources.h"
 #include "engine/platform/android_bridge.h"
+#include "engine/ui/pointer_shape.h"
 
 namespace engine {
 
@@ -51,6 +53,8 @@ class Desktop {
     drawer_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    for (SDL_Cursor* cursor : cursors_)
+      if (cursor) SDL_FreeCursor(cursor);
     if (haptic_) {
       AndroidBridge::of(world_).setHapticSink({});  // the world outlives the device
       SDL_HapticClose(haptic_);
@@ -112,6 +116,7 @@ class Desktop {
       const float seconds = std::min(kMaxFrameSeconds, static_cast<float>((now - last) / frequency));
       last = now;
       world_.step(seconds);
+      showPointerShape();
       publishAudio();
       drawer_->draw(world_);
       SDL_RenderPresent(renderer_);
@@ -315,6 +320,21 @@ class Desktop {
     world_.prefs().setString(kWindowStateKey, writeWindowState({windowed_, full}));
   }
 
+  // ----- The pointer's shape: a hand over what a press would act on -----
+
+  void showPointerShape() {
+    const Input& input = world_.input();
+    const PointerShape shape =
+        input.mousePresent() ? pointerShapeAt(world_, input.mousePosition()) : PointerShape::Arrow;
+    if (shape == shape_) return;
+    shape_ = shape;
+    SDL_Cursor*& cursor = cursors_[shape == PointerShape::Hand ? 1 : 0];
+    if (!cursor)
+      cursor = SDL_CreateSystemCursor(shape == PointerShape::Hand ? SDL_SYSTEM_CURSOR_HAND
+                                                                  : SDL_SYSTEM_CURSOR_ARROW);
+    if (cursor) SDL_SetCursor(cursor);
+  }
+
   static int mouseButton(Uint8 button) {
     switch (button) {
       case SDL_BUTTON_LEFT:
@@ -402,6 +422,8 @@ class Desktop {
   int frames_ = 0;
   TouchFingers fingers_{world_.input()};
   WindowRect windowed_;
+  PointerShape shape_ = PointerShape::Arrow;
+  std::array<SDL_Cursor*, 2> cursors_{};  // the arrow and the hand, made when first shown
 };
 
 }  // namespace
