@@ -274,6 +274,11 @@ class Desktop {
       const SDL_Point size =
           sizeGiven ? SDL_Point{options_.windowWidth, options_.windowHeight} : defaultWindowSize();
       opening.rect = atLeastMinimum({0, 0, size.x, size.y});
+      // Where the system centres it, for a window that opens in full screen and leaves it later.
+      if (const std::vector<WindowRect> all = displays(); !all.empty()) {
+        opening.rect.x = all.front().x + (all.front().width - opening.rect.width) / 2;
+        opening.rect.y = all.front().y + (all.front().height - opening.rect.height) / 2;
+      }
     }
     opening.fullscreen = opening.fullscreen || options_.fullscreen;
     return opening;
