@@ -40,9 +40,12 @@ window=""
 open_window() {  # options of the game
   "$mishap" --resources "$resources" --data-dir "$work/data" --seed 1 "$@" >"$work/game.out" 2>&1 &
   game_pid=$!
+  # The window is looked for once it shows its first frame: the system may make it again on the way there
+  # (for the renderer), and the first one is gone by then.
+  for _ in $(seq 200); do grep -q "first frame shown" "$work/game.out" && break; sleep 0.1; done
+  grep -q "first frame shown" "$work/game.out" || fail "the window showed no frame: $(cat "$work/game.out")"
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^mishap$' | head -n1) ||
     fail "no window appeared: $(cat "$work/game.out")"
-  for _ in $(seq 100); do grep -q "first frame shown" "$work/game.out" && break; sleep 0.1; done
 }
 close_window() {  # SDL turns SIGTERM into a quit: the game ends as when the window is closed, saving
   kill -TERM "$game_pid"
@@ -52,7 +55,7 @@ close_window() {  # SDL turns SIGTERM into a quit: the game ends as when the win
   [ "$status" -eq 0 ] || fail "the game exited with $status: $(cat "$work/game.out")"
 }
 geometry() {  # the window's place and size as X shows it: X Y WIDTH HEIGHT
-  xwininfo -id "$window" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+  xwininfo -id "$window" 2>&1 | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
     /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
 }
 expect_window() {  # X Y WIDTH HEIGHT, what for
