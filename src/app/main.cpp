@@ -22,13 +22,16 @@
 #include "engine/engine_types.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/preference_store.h"
+#include "engine/io/resource_root.h"
 #include "engine/io/resources.h"
 #include "game/authoring/authoring_view.h"
 #include "game/game_types.h"
 #include "game/hud/dev_panel.h"
+#include "game/puzzle/draggable_under_pointer.h"
 
-#ifndef MISHAP_DEFAULT_RESOURCES
-#define MISHAP_DEFAULT_RESOURCES "resources"
+// The resources of an installed game, relative to the folder of the program.
+#ifndef MISHAP_INSTALLED_RESOURCES
+#define MISHAP_INSTALLED_RESOURCES "../share/mishap/resources"
 #endif
 
 namespace {
@@ -92,6 +95,7 @@ int playDesktop(const app::HeadlessOptions& o, const engine::DesktopOptions& win
   app::applyStartSettings(world, o.prefs, o.now ? std::optional(app::parseNow(*o.now)) : std::nullopt);
   if (o.dev) game::DevPanel::enableFor(world);
   app::tellWhenProgressIsNotKept(world);
+  game::tellWhatCanBeDragged(world);  // the pointer's hand
   world.loadScene(o.scene);
   if (o.authoredFile) {
     // The play scene's layout loads at the end of the first frame; its game manager starts in the next.
@@ -110,16 +114,34 @@ int playDesktop(const app::HeadlessOptions& o, const engine::DesktopOptions& win
   return code;
 }
 
+// The resources found from the program's own place (installed, or in the tree it was built in); throws
+// naming the places looked in when there are none.
+std::string locateResources() {
+  const std::filesystem::path self = engine::executablePath();
+  const engine::ResourceSearch search =
+      engine::findResources(self, MISHAP_INSTALLED_RESOURCES, "game_data.json");
+  if (search.found) return search.found->string();
+  if (self.empty())
+    throw std::runtime_error("cannot tell where the program is to find its resources: give --resources DIR");
+  std::string places;
+  for (const auto& place : search.looked)
+    places += (places.empty() ? "" : ", ") + place.string();
+  throw std::runtime_error("cannot find the game's resources (a folder holding game_data.json) in " + places +
+                           ": give --resources DIR");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"mishap: drag the weather onto the scene and make an accident."};
   app.set_version_flag("--version", std::string("mishap ") + MISHAP_VERSION);
 
-  std::string resources = MISHAP_DEFAULT_RESOURCES;
-  app.add_option("--resources", resources, "Folder of the game's resources")
-      ->check(CLI::ExistingDirectory)
-      ->capture_default_str();
+  std::string resources;
+  app.add_option("--resources", resources,
+                 "Folder of the game's resources (default: found from the program's place, "
+                 "<program's folder>/" MISHAP_INSTALLED_RESOURCES
+                 " when installed, else a folder resources beside the program or above it)")
+      ->check(CLI::ExistingDirectory);
 
   app::HeadlessOptions play;
   bool headless = false;
@@ -127,8 +149,10 @@ int main(int argc, char** argv) {
                "Run without a window (for tests and automation); --script, --demo and --trace always do");
   engine::DesktopOptions window;
   std::string windowSize;
-  app.add_option("--window", windowSize,
-                 "Window size in pixels, WxH (default: a portrait window that fits the screen)")
+  app.add_option(
+         "--window", windowSize,
+         "Window size in pixels, WxH, at least 270x480 (default: the size and place the window had when "
+         "it was last closed, else a portrait window that fits the screen)")
       ->check(CLI::Validator(
           [](std::string& v) {
             int w = 0, h = 0;
@@ -139,7 +163,8 @@ int main(int argc, char** argv) {
             return std::string();
           },
           "WxH"));
-  app.add_flag("--fullscreen", window.fullscreen, "Start in fullscreen (F11 toggles it)");
+  app.add_flag("--fullscreen", window.fullscreen,
+               "Start in fullscreen (F11 toggles it); a window closed in full screen opens so again");
   app.add_flag("--handheld", play.handheld,
                "Play as on a phone's touch screen: the on-screen controls show (a touch screen does this "
                "by itself)");
@@ -255,6 +280,7 @@ int main(int argc, char** argv) {
     return code == 0 ? 0 : app::kExitBadInput;
   }
   try {
+    if (resources.empty()) resources = locateResources();
     if (*check) return validate(resources);
     if (*makeCommand) {
       make.resources = resources;

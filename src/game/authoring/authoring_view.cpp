@@ -378,6 +378,16 @@ void AuthoringView::showStatus() {
   if (engine::SceneObject* back = object().findChild("Back")) back->setActive(!authoring());
 }
 
+bool AuthoringView::draggableAt(engine::Vec2 screen) {
+  if (!authoring()) return false;
+  if (world().input().mouseButton(0) && (dragged_ || draggedPoint_)) return true;
+  const engine::Camera* camera = engine::Camera::main(world());
+  if (!camera) return false;
+  engine::Vec3 at = camera->screenToWorld(screen);
+  at.z = 0;
+  return shapePointAt(at) || objectAt(at);
+}
+
 void AuthoringView::update() {
   const engine::Input& input = world().input();
   world().setEditing(authoring());

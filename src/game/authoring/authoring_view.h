@@ -58,6 +58,9 @@ class AuthoringView : public engine::Component {
   std::string statusLine() const;
   const std::string& fileLine() const { return fileLine_; }
   bool edited() const;
+  // Whether a press at this screen position would drag something (an authored object or a shape's control
+  // point), or something is being dragged: for the pointer's hand.
+  bool draggableAt(engine::Vec2 screen);
   // Writes the edits into the file (what Ctrl+S does); false, with the reason in the file line, when it
   // cannot.
   bool save();

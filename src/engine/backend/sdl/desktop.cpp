@@ -1,9 +1,11 @@
 #include "engine/backend/sdl/desktop.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -15,9 +17,12 @@
 #include "engine/backend/sdl/screenshot.h"
 #include "engine/backend/sdl/touch_fingers.h"
 #include "engine/backend/sdl/viewport.h"
+#include "engine/backend/sdl/window_state.h"
 #include "engine/core/world.h"
+#include "engine/io/preference_store.h"
 #include "engine/io/resources.h"
 #include "engine/platform/android_bridge.h"
+#include "engine/ui/pointer_shape.h"
 
 namespace engine {
 
@@ -48,6 +53,8 @@ class Desktop {
     drawer_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    for (SDL_Cursor* cursor : cursors_)
+      if (cursor) SDL_FreeCursor(cursor);
     if (haptic_) {
       AndroidBridge::of(world_).setHapticSink({});  // the world outlives the device
       SDL_HapticClose(haptic_);
@@ -65,16 +72,21 @@ class Desktop {
       return 1;
     }
     initialised_ = true;
-    SDL_Point size{options_.windowWidth, options_.windowHeight};
-    if (size.x <= 0 || size.y <= 0) size = defaultWindowSize();
+    const Opening opening = openingWindow();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
-                               size.y, flags);
+    if (opening.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const WindowRect& r = opening.rect;
+    window_ = SDL_CreateWindow(options_.title.c_str(), opening.centred ? SDL_WINDOWPOS_CENTERED : r.x,
+                               opening.centred ? SDL_WINDOWPOS_CENTERED : r.y, r.width, r.height, flags);
     if (!window_) {
       world_.log().error("desktop: no window: {}", SDL_GetError());
       return 1;
     }
+    SDL_SetWindowMinimumSize(window_, kMinimumWindowWidth, kMinimumWindowHeight);
+    windowed_ = r;
+    rememberWindowed();
+    world_.log().info("desktop: window {} x {} at {}, {}{}", windowed_.width, windowed_.height, windowed_.x,
+                      windowed_.y, opening.fullscreen ? ", in full screen" : "");
     setIcon();
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) {
@@ -104,6 +116,7 @@ class Desktop {
       const float seconds = std::min(kMaxFrameSeconds, static_cast<float>((now - last) / frequency));
       last = now;
       world_.step(seconds);
+      showPointerShape();
       publishAudio();
       drawer_->draw(world_);
       SDL_RenderPresent(renderer_);
@@ -122,6 +135,7 @@ class Desktop {
         if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000));
       }
     }
+    keepWindow();
     if (!options_.screenshot.empty()) {
       int w = 0, h = 0;
       SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -228,7 +242,102 @@ class Desktop {
 
   void toggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) rememberWindowed();
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Back in a window: the one it was before, also for a game that opened in full screen, which the system
+    // may otherwise leave as large as the display.
+    if (full) {
+      SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+  }
+
+  // ----- The window kept between launches: its place and size out of full screen, and full screen -----
+
+  struct Opening {
+    WindowRect rect;
+    bool centred = true;  // no kept place: the system's centre of the main display
+    bool fullscreen = false;
+  };
+
+  // A size given on the command line opens as asked (at least the minimum); else the window opens as it
+  // was closed last time, or at the default size, centred.
+  Opening openingWindow() {
+    Opening opening;
+    const bool sizeGiven = options_.windowWidth > 0 && options_.windowHeight > 0;
+    const std::optional<WindowState> kept = sizeGiven ? std::nullopt : keptWindow();
+    if (kept) {
+      opening.rect = placeWindow(kept->rect, displays());
+      opening.centred = false;
+      opening.fullscreen = kept->fullscreen;
+    } else {
+      const SDL_Point size =
+          sizeGiven ? SDL_Point{options_.windowWidth, options_.windowHeight} : defaultWindowSize();
+      opening.rect = atLeastMinimum({0, 0, size.x, size.y});
+      // Where the system centres it, for a window that opens in full screen and leaves it later.
+      if (const std::vector<WindowRect> all = displays(); !all.empty()) {
+        opening.rect.x = all.front().x + (all.front().width - opening.rect.width) / 2;
+        opening.rect.y = all.front().y + (all.front().height - opening.rect.height) / 2;
+      }
+    }
+    opening.fullscreen = opening.fullscreen || options_.fullscreen;
+    return opening;
+  }
+
+  std::optional<WindowState> keptWindow() {
+    const PreferenceStore& prefs = world_.prefs();
+    if (!prefs.hasKey(kWindowStateKey)) return std::nullopt;
+    const std::string text = prefs.getString(kWindowStateKey);
+    std::string problem;
+    std::optional<WindowState> kept = readWindowState(text, &problem);
+    if (!kept)
+      world_.log().warning(
+          "desktop: the kept window \"{}\" ({}) is not read: the window opens at its default "
+          "size and place",
+          text.substr(0, 120), problem);
+    return kept;
+  }
+
+  // The usable rectangle of each display, the main one first.
+  static std::vector<WindowRect> displays() {
+    std::vector<WindowRect> out;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect r{0, 0, 0, 0};
+      if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) out.push_back({r.x, r.y, r.w, r.h});
+    }
+    return out;
+  }
+
+  // The window's place and size while it is a plain window (not full screen, maximised or minimised), the
+  // one to open at next time.
+  void rememberWindowed() {
+    if (SDL_GetWindowFlags(window_) &
+        (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+      return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+  }
+
+  // Into the preferences, which the world saves as it ends.
+  void keepWindow() {
+    rememberWindowed();
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    world_.prefs().setString(kWindowStateKey, writeWindowState({windowed_, full}));
+  }
+
+  // ----- The pointer's shape: a hand over what a press would act on -----
+
+  void showPointerShape() {
+    const Input& input = world_.input();
+    const PointerShape shape =
+        input.mousePresent() ? pointerShapeAt(world_, input.mousePosition()) : PointerShape::Arrow;
+    if (shape == shape_) return;
+    shape_ = shape;
+    SDL_Cursor*& cursor = cursors_[shape == PointerShape::Hand ? 1 : 0];
+    if (!cursor)
+      cursor = SDL_CreateSystemCursor(shape == PointerShape::Hand ? SDL_SYSTEM_CURSOR_HAND
+                                                                  : SDL_SYSTEM_CURSOR_ARROW);
+    if (cursor) SDL_SetCursor(cursor);
   }
 
   static int mouseButton(Uint8 button) {
@@ -253,6 +362,8 @@ class Desktop {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) running_ = false;
+        if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          rememberWindowed();
         // The game pauses itself when the player switches away.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.queueFocus(false);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.queueFocus(true);
@@ -315,6 +426,9 @@ class Desktop {
   SDL_Haptic* haptic_ = nullptr;
   int frames_ = 0;
   TouchFingers fingers_{world_.input()};
+  WindowRect windowed_;
+  PointerShape shape_ = PointerShape::Arrow;
+  std::array<SDL_Cursor*, 2> cursors_{};  // the arrow and the hand, made when first shown
 };
 
 }  // namespace
