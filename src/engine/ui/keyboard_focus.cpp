@@ -137,10 +137,15 @@ void KeyboardFocus::tween(World& world) {
   const bool touched = input.touchCount() > 0 && input.touch(0).phase == TouchPhase::Began;
   if (input.mouseButtonDown(0) || touched) focused_.reset();
 
+  const auto fresh = [&](Key k) { return input.keyDown(k) && !taken(k); };
+  // Most frames no key of ours goes down and no ring shows: the buttons need not be gathered.
+  if (!focused() && !fresh(Key::Tab) && !fresh(Key::Escape)) {
+    taken_.fill(false);
+    return;
+  }
   const std::vector<Button*> order = reachable(world);
   if (focused() && std::find(order.begin(), order.end(), focused()) == order.end()) focused_.reset();
 
-  const auto fresh = [&](Key k) { return input.keyDown(k) && !taken(k); };
   if (fresh(Key::Tab)) step(order, input.key(Key::LeftShift) || input.key(Key::RightShift) ? -1 : 1);
   if (fresh(Key::Left)) move(order, {-1, 0});
   if (fresh(Key::Right)) move(order, {1, 0});
