@@ -1,14 +1,11 @@
 #include "game/flow/pause_ui.h"
 
-#include <algorithm>
-
 #include "engine/core/scene_object.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/io/preference_store.h"
 #include "engine/io/trace.h"
-#include "engine/ui/button.h"
 #include "engine/ui/keyboard_focus.h"
 #include "game/audio/audio_manager.h"
 #include "game/data/g.h"
@@ -110,12 +107,6 @@ void PauseUI::Toggle() {
   }
 }
 
-bool PauseUI::cancelInReach() const {
-  // A card on top with its own close button (the how-to-play card) is closed by Escape, not paused over.
-  const auto reachable = engine::KeyboardFocus::reachable(world());
-  return std::any_of(reachable.begin(), reachable.end(), [](const engine::Button* b) { return b->cancel; });
-}
-
 void PauseUI::update() {
   const engine::Input& input = world().input();
   // The settings were closed: back to the panel they came from, or on with the level.
@@ -128,8 +119,7 @@ void PauseUI::update() {
       if (panel) panel->setActive(true);
     }
   }
-  if (input.keyDown(engine::Key::Escape) && !engine::KeyboardFocus::of(world()).taken(engine::Key::Escape) &&
-      !cancelInReach()) {
+  if (input.keyDown(engine::Key::Escape) && !engine::KeyboardFocus::of(world()).taken(engine::Key::Escape)) {
     // Settings opened from the start panel close too; over a level Escape pauses and resumes. Either way the
     // key is used up, so the keyboard focus does not press a back button behind the panel as well.
     if (settingsOpen() && !isPaused()) {

@@ -58,7 +58,6 @@ class PauseUI : public engine::Component {
   enum class By { Nothing, Player, Settings };
   void hold(By by);
   bool settingsOpen() const;
-  bool cancelInReach() const;
   void tapSound();
 
   By paused_ = By::Nothing;
