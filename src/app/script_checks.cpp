@@ -13,8 +13,10 @@
 #include "engine/core/world.h"
 #include "engine/io/preference_store.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/keyboard_focus.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget.h"
 #include "game/audio/audio_manager.h"
@@ -267,6 +269,10 @@ Check parseCheck(const Words& words) {
                                                             "GameOver", "DoNothing", "none"};
     if (!isOneOf(c.text, phases))
       fail(fmt::format("\"{}\" is not a phase (Prepare, Start, Play, GameOver, DoNothing or none)", c.text));
+  } else if (first == "focus") {
+    r.take("focus");
+    c.subject = Check::Subject::Focus;
+    c.text = r.take("the path of the focused button, or `none`").text;
   } else if (first == "pref") {
     r.take("pref");
     c.subject = Check::Subject::Pref;
@@ -542,6 +548,12 @@ CheckOutcome evaluate(const Check& c, engine::World& world, const std::vector<nl
       const game::GameManager* manager = currentLevel();
       const std::string phase = manager ? std::string(phaseName(manager->gp)) : "none";
       return {phase == c.text, phase};
+    }
+    case Check::Subject::Focus: {
+      const engine::KeyboardFocus* keys = engine::KeyboardFocus::find(world);
+      const engine::Button* focused = keys ? keys->focused() : nullptr;
+      const std::string path = focused ? focused->object().path() : "none";
+      return {path == c.text, path};
     }
     case Check::Subject::Pref:
       return prefCheck(c, world.prefs());

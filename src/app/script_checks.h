@@ -22,7 +22,7 @@ inline constexpr double kDefaultTolerance = 1e-3;
 
 // One condition over the game, as a script writes it after `expect` or `wait until`.
 struct Check {
-  enum class Subject { Object, Sound, Phase, Pref, Money, Level, Trace };
+  enum class Subject { Object, Sound, Phase, Pref, Money, Level, Trace, Focus };
   Subject subject = Subject::Object;
   std::string target;    // the object's or source's path, the preference key, or the trace line's kind
   std::string property;  // of an object or a source: "active", "position", "text", "volume"...; else empty

@@ -15,6 +15,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/horizontal_layout.h"
 #include "engine/ui/image.h"
+#include "engine/ui/keyboard_focus.h"
 #include "engine/ui/text.h"
 #include "engine/ui/transition.h"
 #include "engine/ui/widget.h"
@@ -30,6 +31,7 @@ void installEngine(World& world) {
   PhysicsSystem::of(world).drawOrder = [&world](const Component& collider) {
     return drawRankOf(world, collider.object());
   };
+  KeyboardFocus::of(world);  // every screen can be used from the keyboard
 }
 
 void registerEngineTypes(Registry& registry) {

@@ -111,6 +111,12 @@ void Button::press() {
   world().guarded(*this, "press listener", [&] { hook->listener(*this); });
 }
 
+void Button::keyPress() {
+  press();
+  pressed_ = false;
+  click();
+}
+
 bool Button::pointerOnMe(Vec2 screen) const {
   const Widget* top = topWidgetAt(world(), screen);
   return top && top->object().isChildOf(object());
@@ -147,6 +153,7 @@ void Button::update() {
 
 void Button::describe(TypeBuilder<Button>& t) {
   t.field("interactable", &Button::interactable)
+      .field("cancel", &Button::cancel)
       .field("onClick", &Button::onClick)
       .operation("Click", &Button::click);
 }

@@ -26,6 +26,7 @@ struct ButtonCall {
 class Button : public Component {
  public:
   bool interactable = true;  // false: ignores the pointer; click() still works for code and scripts
+  bool cancel = false;       // Escape presses it while the keyboard can reach it (a close or back button)
   std::vector<ButtonCall>
       onClick;  // from the layout: [{"target": path, "component": name, "operation": name, "argument": v}]
 
@@ -34,6 +35,8 @@ class Button : public Component {
   void removeListener(ListenerId id);
   // Clicks the button as the pointer would (tests, scripts and the keyboard use it too).
   void click();
+  // Pressed from the keyboard: the press listener hears it as a pointer's press, then it clicks.
+  void keyPress();
   // Held down by the pointer, for drawing pressed feedback.
   bool pressed() const { return pressed_; }
   // The mouse rests over it (no button held elsewhere, no finger down), for drawing hover feedback.

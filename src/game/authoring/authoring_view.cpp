@@ -20,6 +20,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/sprite_shape.h"
+#include "engine/ui/keyboard_focus.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget.h"
 #include "game/authoring/authored_scene.h"
@@ -315,6 +316,46 @@ void AuthoringView::drag() {
       point->point->raidusX = std::max(kMinRadius, snap(point->point->raidusX + notches * kWheelStep));
 }
 
+AuthoringView::Authored* AuthoringView::selected() {
+  if (selected_ >= authored_.size() || !authored_[selected_].object) return nullptr;
+  return &authored_[selected_];
+}
+
+std::string AuthoringView::selectedLine() {
+  const Authored* a = authoring() ? selected() : nullptr;
+  if (!a) return {};
+  return fmt::format("  -  [N] {}: arrows move{}", a->object->name(), a->point ? ", Q/E radius" : "");
+}
+
+void AuthoringView::moveByKeys() {
+  using engine::Key;
+  const engine::Input& input = world().input();
+  engine::KeyboardFocus& focus = engine::KeyboardFocus::of(world());
+  const bool shift = input.key(Key::LeftShift) || input.key(Key::RightShift);
+  if (input.keyDown(Key::N) && !authored_.empty()) {
+    // N picks the next authored object (Shift+N the one before); the buttons' focus gives way to it.
+    const std::size_t n = authored_.size();
+    selected_ = selected_ >= n ? (shift ? n - 1 : 0) : (selected_ + (shift ? n - 1 : 1)) % n;
+    focus.clear();
+  }
+  Authored* a = selected();
+  if (!a || focus.focused()) return;
+  constexpr Key kArrows[] = {Key::Left, Key::Right, Key::Up, Key::Down};
+  constexpr engine::Vec2 kWays[] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
+  const float step = shift ? kGrid : kKeyStep;
+  engine::SceneObject& o = *a->object;
+  for (std::size_t i = 0; i < std::size(kArrows); ++i) {
+    if (!input.keyDown(kArrows[i])) continue;
+    focus.take(kArrows[i]);
+    const engine::Vec3 at = o.localPosition();
+    o.setLocalPosition({snap(at.x + kWays[i].x * step), snap(at.y + kWays[i].y * step), at.z});
+  }
+  if (SetEventPoint* point = a->point.get()) {
+    const float notches = (input.keyDown(Key::E) ? 1.0f : 0.0f) - (input.keyDown(Key::Q) ? 1.0f : 0.0f);
+    if (notches != 0) point->raidusX = std::max(kMinRadius, snap(point->raidusX + notches * kWheelStep));
+  }
+}
+
 bool AuthoringView::save() {
   const std::string name = file_.filename().string();
   try {
@@ -374,7 +415,7 @@ std::string AuthoringView::statusLine() const {
 void AuthoringView::showStatus() {
   if (engine::Text* status = textAt(object(), "Panel/Status")) status->text = statusLine();
   if (engine::Text* line = textAt(object(), "Panel/File"))
-    line->text = fileLine_ + (edited() ? "  -  edited, Ctrl+S saves" : "");
+    line->text = fileLine_ + (edited() ? "  -  edited, Ctrl+S saves" : "") + selectedLine();
   if (engine::SceneObject* back = object().findChild("Back")) back->setActive(!authoring());
 }
 
@@ -393,6 +434,7 @@ void AuthoringView::update() {
   world().setEditing(authoring());
   if (authoring()) {
     drag();
+    moveByKeys();
     if (input.keyDown(engine::Key::S) && input.controlHeld()) save();
   } else {
     dragged_ = nullptr;

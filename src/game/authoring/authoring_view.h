@@ -47,6 +47,7 @@ class AuthoringView : public engine::Component {
   static constexpr float kMinRadius = 0.05f;    // a smaller area could not be hit
   static constexpr int kWatchEveryFrames = 20;  // how often the file is looked at
   static constexpr float kPointGrab = 0.25f;    // world units around a shape's control point that take it
+  static constexpr float kKeyStep = 0.1f;       // world units an arrow moves the picked object
 
   // Turns the loaded play scene of `world` into the maker on `file`: the game manager builds no level, the
   // panel goes under the canvas and the authored scene into the world. Call after the play scene's layout
@@ -93,6 +94,11 @@ class AuthoringView : public engine::Component {
   void placeCircles();
   void drag();
   void turnWheel();
+  // The keyboard's way to move: N (Shift+N) picks an authored object, the arrows move it a tenth (Shift: a
+  // hundredth), Q and E change an event point's radius by a wheel's notch.
+  void moveByKeys();
+  Authored* selected();
+  std::string selectedLine();
   void watchFile();
   void showStatus();
   bool authoring() const;
@@ -110,6 +116,7 @@ class AuthoringView : public engine::Component {
   engine::Handle<engine::SceneObject> handles_;              // one small circle a control point
   std::optional<ShapePoint> draggedPoint_;
   engine::Vec3 grabOffset_;
+  std::size_t selected_ = static_cast<std::size_t>(-1);  // the object the keys move; none at first
   bool reloadPending_ = false;
   std::string fileLine_;
 };

@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/io/preference_store.h"
 #include "engine/io/trace.h"
+#include "engine/ui/keyboard_focus.h"
 #include "game/audio/audio_manager.h"
 #include "game/data/g.h"
 #include "game/flow/game_manager.h"
@@ -118,7 +119,17 @@ void PauseUI::update() {
       if (panel) panel->setActive(true);
     }
   }
-  if (input.keyDown(engine::Key::Escape)) Toggle();
+  if (input.keyDown(engine::Key::Escape) && !engine::KeyboardFocus::of(world()).taken(engine::Key::Escape)) {
+    // Settings opened from the start panel close too; over a level Escape pauses and resumes. Either way the
+    // key is used up, so the keyboard focus does not press a back button behind the panel as well.
+    if (settingsOpen() && !isPaused()) {
+      settingsUI->Hide();
+      engine::KeyboardFocus::of(world()).take(engine::Key::Escape);
+    } else if (isPaused() || CanPause()) {
+      Toggle();
+      engine::KeyboardFocus::of(world()).take(engine::Key::Escape);
+    }
+  }
   // Switching away pauses; coming back leaves the panel up, for the player to resume.
   if (input.focusLost()) {
     if (paused_ == By::Settings)

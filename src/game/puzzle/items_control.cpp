@@ -5,18 +5,22 @@
 
 #include "engine/anim/tween.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/core/clock.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/io/preference_store.h"
 #include "engine/io/trace.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/camera.h"
+#include "engine/ui/keyboard_focus.h"
 #include "game/actors/background.h"
 #include "game/actors/item_anima_control.h"
 #include "game/actors/lv5_item_change.h"
 #include "game/audio/audio_manager.h"
+#include "game/data/g.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/pause_ui.h"
 #include "game/hud/play_ui.h"
@@ -58,6 +62,8 @@ void ItemsControl::StopPlay() {
   for (const char* call : {"BackItem", "ResetInit", "PlayAnimaList", "PlayAudioList", "ShowResult"})
     cancelInvoke(call);
   isDrag = false;
+  carry_ = Carry::Held;
+  tapBegun_ = false;
   curDragItem.reset();
   itemAttribute.reset();
   isRight = false;
@@ -168,40 +174,129 @@ void ItemsControl::update() {
   if (PauseUI::GamePaused(world())) {
     // A paused level holds the item where it is; a release meanwhile (the button let go to press Resume) is
     // kept for the first frame of play, or the item would stay stuck to a pointer that no longer holds it.
-    releasedWhilePaused_ = releasedWhilePaused_ || (isDrag && pointer.up);
+    // An item carried by a tap or by keys is held by no button: it waits for its next tap or key.
+    releasedWhilePaused_ = releasedWhilePaused_ || (isDrag && carry_ == Carry::Held && pointer.up);
+    tapBegun_ = false;
     return;
   }
   if (std::exchange(releasedWhilePaused_, false)) {
     pointer.up = true;
     pointer.down = false;
   }
+  if (keyboardCarry()) return;
   // A press while the item is on its way back is ignored: the return runs to its end first, so the item is
   // always either carried or at its start.
-  if (pointer.down && GameManager::instance->gp == GamePhase::Start && !isInvoking("ResetInit")) {
+  if (pointer.down && !isDrag && CanPickUp()) {
     const engine::Vec3 at = toWorld(world(), pointer.position);
     engine::Collider2D* hit = engine::PhysicsSystem::of(world()).overlapPointFirst({at.x, at.y});
     if (hit && hit->object().tag() == "Control") {
-      isDrag = true;
-      GameManager::instance->playUI->HideHint();
-      curDragItem = &hit->object();
-      if (Lv5ItemChange* look = lookOf(hit->object())) look->Click();
-      itemAttribute = hit->object().getComponent<ItemAttribute>();
-      feedbackOf(hit->object()).Picked();
+      PickUp(hit->object(), Carry::Held);
+      pressedAt_ = pointer.position;
+      pickedByTouch_ = world().input().touchCount() > 0;
     }
+  } else if (pointer.down && isDrag && carry_ == Carry::Tapped) {
+    tapBegun_ = true;
   }
   if (pointer.up && isDrag) {
-    if (Lv5ItemChange* look = lookOf(*curDragItem)) look->UnClick();
-    isDrag = false;
-    if (IsTriggerEvent()) {
-      ResetItem(curEventPoint);
-      invoke("BackItem", curResultDelay);
-    } else {
-      world().log().info("无法触发事件");
-      feedbackOf(*curDragItem).Missed();
-      BackItem();
+    if (carry_ == Carry::Held && TapToCarry() &&
+        engine::distance({pointer.position.x, pointer.position.y, 0}, {pressedAt_.x, pressedAt_.y, 0}) <
+            kTapPixels) {
+      carry_ = Carry::Tapped;  // a tap on the item: it goes on following the pointer until the next tap
+      tapBegun_ = false;
+    } else if (carry_ == Carry::Held || (carry_ == Carry::Tapped && tapBegun_)) {
+      DropItem();
     }
   }
   if (isDrag) MoveItem();
+}
+
+bool ItemsControl::CanPickUp() {
+  return GameManager::instance->gp == GamePhase::Start && !isInvoking("ResetInit");
+}
+
+bool ItemsControl::TapToCarry() const {
+  // Read at each tap: the settings can be opened during play, and a changed switch counts at once.
+  return world().prefs().getInt(G::TAP_TO_CARRY, 0) != 0;
+}
+
+void ItemsControl::PickUp(engine::SceneObject& item, Carry carry) {
+  isDrag = true;
+  carry_ = carry;
+  GameManager::instance->playUI->HideHint();
+  curDragItem = &item;
+  if (Lv5ItemChange* look = lookOf(item)) look->Click();
+  itemAttribute = item.getComponent<ItemAttribute>();
+  feedbackOf(item).Picked();
+}
+
+void ItemsControl::DropItem() {
+  if (Lv5ItemChange* look = lookOf(*curDragItem)) look->UnClick();
+  isDrag = false;
+  carry_ = Carry::Held;
+  if (IsTriggerEvent()) {
+    ResetItem(curEventPoint);
+    invoke("BackItem", curResultDelay);
+  } else {
+    world().log().info("无法触发事件");
+    feedbackOf(*curDragItem).Missed();
+    BackItem();
+  }
+}
+
+bool ItemsControl::keyboardCarry() {
+  using engine::Key;
+  const engine::Input& input = world().input();
+  engine::KeyboardFocus& focus = engine::KeyboardFocus::of(world());
+  const auto pressed = [&](Key k) { return input.keyDown(k) && !focus.taken(k); };
+  // Space and Enter belong to a focused button; C always takes the item.
+  const bool noButton = !focus.focused();
+  const bool toggle = pressed(Key::C) || (noButton && (pressed(Key::Space) || pressed(Key::Return)));
+  if (!isDrag) {
+    ItemAttribute* item = mainItem.get();
+    if (!toggle || !item || !CanPickUp()) return false;
+    for (Key k : {Key::C, Key::Space, Key::Return})
+      focus.take(k);
+    GameManager::instance->ControlStart({});
+    PickUp(item->object(), Carry::Keys);
+    keyCarryAt_ = item->object().position();
+    heldFor_.fill(0);
+    MoveItem();
+    return true;
+  }
+  if (carry_ != Carry::Keys) return false;
+  if (pressed(Key::Return) || toggle) {
+    for (Key k : {Key::C, Key::Space, Key::Return})
+      focus.take(k);
+    DropItem();
+    return true;
+  }
+  // A press moves one small step; held on, the item glides, and faster after a moment.
+  constexpr Key kArrows[] = {Key::Left, Key::Right, Key::Up, Key::Down};
+  constexpr engine::Vec2 kWays[] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
+  const float dt = world().clock().unscaledDeltaTime();
+  for (std::size_t i = 0; i < std::size(kArrows); ++i) {
+    if (!input.key(kArrows[i])) {
+      heldFor_[i] = 0;
+      continue;
+    }
+    focus.take(kArrows[i]);
+    float along = 0;
+    if (input.keyDown(kArrows[i]))
+      along = kKeyStep;
+    else if ((heldFor_[i] += dt) > kKeyGlideAfter)
+      along = (heldFor_[i] > kKeyFastAfter ? kKeyFastSpeed : kKeySpeed) * dt;
+    keyCarryAt_ = keyCarryAt_ + engine::Vec3{kWays[i].x * along, kWays[i].y * along, 0};
+  }
+  keyCarryAt_ = insideView(keyCarryAt_);
+  MoveItem();
+  return true;
+}
+
+engine::Vec3 ItemsControl::insideView(engine::Vec3 p) {
+  const engine::Vec2 screen = world().screenSize();
+  const engine::Vec3 low = toWorld(world(), {0, 0}), high = toWorld(world(), screen);
+  return {std::clamp(p.x, std::min(low.x, high.x), std::max(low.x, high.x)),
+          std::clamp(p.y, std::min(low.y, high.y), std::max(low.y, high.y)), p.z};
 }
 
 Lv5ItemChange* ItemsControl::lookOf(engine::SceneObject& item) {
@@ -224,7 +319,10 @@ ItemFeedback& ItemsControl::feedbackOf(engine::SceneObject& item) {
 }
 
 void ItemsControl::MoveItem() {
-  const engine::Vec3 at = toWorld(world(), readPointer(world().input()).position);
+  const engine::Input& input = world().input();
+  // Carried by a tap on a touch screen, the item waits where the finger left it for the next tap.
+  if (carry_ == Carry::Tapped && pickedByTouch_ && input.touchCount() == 0) return;
+  const engine::Vec3 at = carry_ == Carry::Keys ? keyCarryAt_ : toWorld(world(), readPointer(input).position);
   offset = {at.x, at.y, 0};
   curDragItem->setLocalScale({kCarriedScale, kCarriedScale, kCarriedScale});
   curDragItem->setPosition(offset);

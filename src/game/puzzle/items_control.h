@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,6 +76,21 @@ class ItemsControl : public engine::Component {
 
   // Dragging: one drag step of the carried item; set the item down; start and complete its return.
   void MoveItem();
+  // How the carried item is held: by a held button or finger (a drag), by a tap (it follows the pointer with
+  // nothing held until the next tap; the preference "tap_to_carry"), or by the keys (arrows move it).
+  enum class Carry { Held, Tapped, Keys };
+  // Whether the control item may be taken now: the level is on and the item is not on its way home.
+  bool CanPickUp();
+  bool TapToCarry() const;
+  void PickUp(engine::SceneObject& item, Carry carry);
+  // Lets the carried item go where it is and resolves the drop, however it was carried.
+  void DropItem();
+  static constexpr float kTapPixels = 24;         // a press and release nearer than this is a tap
+  static constexpr float kKeyStep = 0.25f;        // world units an arrow's press moves the item
+  static constexpr float kKeyGlideAfter = 0.35f;  // seconds an arrow is held before the item glides
+  static constexpr float kKeySpeed = 4;           // world units a second while gliding
+  static constexpr float kKeyFastAfter = 1;       // seconds held before it glides faster
+  static constexpr float kKeyFastSpeed = 10;      // world units a second
   void ResetItem(engine::Vec3 pos);
   void BackItem();
   void ResetInit();
@@ -113,6 +129,16 @@ class ItemsControl : public engine::Component {
   void applyEvent(const struct TiggerEvent& event);
   // Ends a harmless event once both its items are reset and the control item is home again.
   void endEventWhenReset();
+  // The keys of this frame on a level: C (or Space and Enter, when no button has the focus) takes and drops
+  // the item, the arrows move it. True when the item is carried by the keys (the pointer is not read).
+  bool keyboardCarry();
+  engine::Vec3 insideView(engine::Vec3 p);
+  Carry carry_ = Carry::Held;
+  engine::Vec2 pressedAt_;            // screen pixels of the press that took the item
+  bool pickedByTouch_ = false;        // the item was taken by a finger, not the mouse
+  bool tapBegun_ = false;             // carried by a tap: the press of the next tap was seen in play
+  engine::Vec3 keyCarryAt_;           // carried by the keys: where the item is, world units
+  std::array<float, 4> heldFor_{};    // seconds each arrow (left, right, up, down) has been held
   bool releasedWhilePaused_ = false;  // the carried item was let go while the game was paused
   bool eventReset_ = false;  // the playing event's items are reset (a harmless one, no result to show)
   void glide(std::shared_ptr<struct HintWalk> walk, int step);

@@ -17,6 +17,7 @@
 #include "engine/io/data_error.h"
 #include "engine/render/sprite_shape.h"
 #include "engine/ui/button.h"
+#include "engine/ui/keyboard_focus.h"
 #include "engine/ui/text.h"
 #include "game/authoring/set_event_point.h"
 #include "game/game_types.h"
@@ -154,6 +155,50 @@ TEST_F(AuthoringViewTest, AShapesPointsAreDraggedInAuthoringAndWhatIsPinnedFollo
   EXPECT_NEAR(sign.position().x - before.x, -0.5f, 0.05f);
   EXPECT_NEAR(sign.position().y - before.y, 1, 0.05f);
   EXPECT_NEAR(hill.position().x, 0, 1e-6f);  // the point moved, not the hill
+}
+
+// Without a mouse: N picks the authored objects in turn (named on the file line), the arrows move the picked
+// one, Q and E change an event point's radius, and Ctrl+S writes it all; while Tab rings a panel button the
+// arrows are the ring's.
+TEST_F(AuthoringViewTest, TheKeysPickMoveAndResizeWhatTheMouseWouldDrag) {
+  AuthoringView::open(world(), file);
+  runner->step(2);
+  const auto press = [&](engine::Key key) {
+    runner->keyDown(key);
+    runner->step();
+    runner->keyUp(key);
+    runner->step();
+  };
+  const auto fileLine = [&] {
+    return world().find("Canvas/MakerUI/Panel/File")->getComponent<engine::Text>()->text;
+  };
+  EXPECT_EQ(fileLine().find("[N]"), std::string::npos) << "nothing picked before N";
+  // N until event point 0 is picked.
+  engine::SceneObject& picked = point(0).object();
+  int presses = 0;
+  while (fileLine().find("[N] " + picked.name() + ":") == std::string::npos && presses++ < 40)
+    press(engine::Key::N);
+  ASSERT_LT(presses, 40) << fileLine();
+  const engine::Vec3 before = picked.localPosition();
+  press(engine::Key::Right);
+  press(engine::Key::Up);
+  EXPECT_NEAR(picked.localPosition().x, before.x + 0.1f, 1e-4f);
+  EXPECT_NEAR(picked.localPosition().y, before.y + 0.1f, 1e-4f);
+  press(engine::Key::E);
+  press(engine::Key::E);
+  press(engine::Key::Q);
+  EXPECT_NEAR(point(0).raidusX, 1.9f, 1e-4f);
+
+  press(engine::Key::Tab);  // the ring on a panel button takes the arrows
+  ASSERT_NE(engine::KeyboardFocus::of(world()).focused(), nullptr);
+  press(engine::Key::Left);
+  EXPECT_NEAR(picked.localPosition().x, before.x + 0.1f, 1e-4f);
+
+  runner->keyDown(engine::Key::LeftControl);
+  press(engine::Key::S);
+  runner->keyUp(engine::Key::LeftControl);
+  runner->step();
+  EXPECT_NE(readText(file).find("\"raidusX\": 1.9"), std::string::npos) << "the keys' edits are saved";
 }
 
 }  // namespace

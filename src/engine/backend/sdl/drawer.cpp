@@ -33,6 +33,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/keyboard_focus.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget.h"
 
@@ -46,6 +47,8 @@ constexpr std::uint64_t kKeepFrames = 120;  // a texture not drawn for this many
 constexpr float kPressedShade = 0.8f;       // a held button's picture is drawn this much darker
 constexpr float kPressedScale = 0.94f;      // and this much smaller
 constexpr float kHoveredScale = 1.05f;      // a button under the mouse is drawn this much larger
+constexpr float kFocusGap = 6;              // reference pixels between a focused button and its ring
+constexpr float kFocusBand = 7;             // reference pixels of each of the ring's two bands
 // Sprite textures beyond this many bytes let the least recently drawn go (never those of the current frame,
 // which would be made again at once). Far above what one scene draws.
 constexpr std::size_t kPictureBudget = std::size_t{128} << 20;
@@ -698,6 +701,28 @@ struct Drawer::Impl {
       }
   }
 
+  // The keyboard's focus: a bright band inside a dark one round the button, so that it shows on light and
+  // dark screens alike.
+  void drawFocus(const World& world) {
+    const KeyboardFocus* keys = KeyboardFocus::find(world);
+    const Button* button = keys ? keys->focused() : nullptr;
+    const Widget* face = button ? button->object().getComponent<Widget>() : nullptr;
+    const Canvas* canvas = face ? face->canvas() : nullptr;
+    if (!canvas) return;
+    const SDL_FRect r = toOutput(face->screenRect());
+    const float k = canvas->scale() * kx;
+    const auto band = [&](float inset, float width, SDL_Color c) {
+      const float x = r.x - inset, y = r.y - inset, w = r.w + 2 * inset, h = r.h + 2 * inset;
+      const SDL_FRect sides[] = {
+          {x, y, w, width}, {x, y + h - width, w, width}, {x, y, width, h}, {x + w - width, y, width, h}};
+      SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRectsF(renderer, sides, 4);
+    };
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    band((kFocusGap + 2 * kFocusBand) * k, kFocusBand * k, {25, 25, 40, 230});
+    band((kFocusGap + kFocusBand) * k, kFocusBand * k, {255, 214, 40, 255});
+  }
+
   template <class Map>
   void forgetUnused(Map& map) {
     for (auto it = map.begin(); it != map.end();)
@@ -738,6 +763,7 @@ struct Drawer::Impl {
       drawLights(world, *camera);
     }
     drawCanvases(world);
+    drawFocus(world);
     SDL_RenderSetClipRect(renderer, nullptr);
     forgetUnused(pictures);
     forgetUnused(labels);
