@@ -58,11 +58,19 @@ class Desktop {
   }
 
   int run() {
+    if (!start()) return 1;
+    while (frame()) {
+    }
+    return finish();
+  }
+
+  // Opens the window and the renderer; false (logged) when either cannot be had.
+  bool start() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       world_.log().error("desktop: SDL cannot start: {}", SDL_GetError());
-      return 1;
+      return false;
     }
     initialised_ = true;
     SDL_Point size{options_.windowWidth, options_.windowHeight};
@@ -73,7 +81,7 @@ class Desktop {
                                size.y, flags);
     if (!window_) {
       world_.log().error("desktop: no window: {}", SDL_GetError());
-      return 1;
+      return false;
     }
     setIcon();
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -83,45 +91,55 @@ class Desktop {
     }
     if (!renderer_) {
       world_.log().error("desktop: no renderer: {}", SDL_GetError());
-      return 1;
+      return false;
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    rendererName_ = info.name ? info.name : "?";
     drawer_ = std::make_unique<Drawer>(renderer_);
     world_.input().setTouchSupported(SDL_GetNumTouchDevices() > 0);
     world_.input().setHandheld(options_.handheld || hasTouchScreen());
+    last_ = SDL_GetPerformanceCounter();
+    return true;
+  }
 
-    Uint64 last = SDL_GetPerformanceCounter();
+  // One frame: the queued events, a step of the world by the real time since the last, the picture shown.
+  // False once the window is closed or the frame limit is reached.
+  bool frame() {
+    fitScreen();
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      handle(e);
+    if (!running_) return false;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (running_) {
-      fitScreen();
-      SDL_Event e;
-      while (SDL_PollEvent(&e))
-        handle(e);
-      if (!running_) break;
-      const Uint64 now = SDL_GetPerformanceCounter();
-      const float seconds = std::min(kMaxFrameSeconds, static_cast<float>((now - last) / frequency));
-      last = now;
-      world_.step(seconds);
-      publishAudio();
-      drawer_->draw(world_);
-      SDL_RenderPresent(renderer_);
-      if (++frames_ == 1) {
-        world_.log().info("desktop: first frame shown, {} x {} ({})", world_.screenSize().x,
-                          world_.screenSize().y, info.name ? info.name : "?");
-        // The devices open once the window shows something: their start takes tens of milliseconds.
-        openAudio();
-        openHaptics();
-      }
-      if (options_.maxFrames > 0 && frames_ >= options_.maxFrames) break;
-      const int target = world_.clock().targetFrameRate();
-      if (!vsync_ || target > 0) {
-        const double frame = 1.0 / (target > 0 ? target : 60);
-        const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
-        if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000));
-      }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const float seconds = std::min(kMaxFrameSeconds, static_cast<float>((now - last_) / frequency));
+    last_ = now;
+    world_.step(seconds);
+    publishAudio();
+    drawer_->draw(world_);
+    SDL_RenderPresent(renderer_);
+    if (++frames_ == 1) {
+      world_.log().info("desktop: first frame shown, {} x {} ({})", world_.screenSize().x,
+                        world_.screenSize().y, rendererName_);
+      // The devices open once the window shows something: their start takes tens of milliseconds.
+      openAudio();
+      openHaptics();
     }
+    if (options_.maxFrames > 0 && frames_ >= options_.maxFrames) return false;
+    // page
+    const int target = world_.clock().targetFrameRate();
+    if (!vsync_ || target > 0) {
+      const double frame = 1.0 / (target > 0 ? target : 60);
+      const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
+      if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000));
+    }
+    return true;
+  }
+
+  // After the last frame: the screenshot, when one was asked for. The exit code of runDesktop.
+  int finish() {
     if (!options_.screenshot.empty()) {
       int w = 0, h = 0;
       SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -314,6 +332,8 @@ class Desktop {
   SDL_AudioDeviceID audio_ = 0;
   SDL_Haptic* haptic_ = nullptr;
   int frames_ = 0;
+  Uint64 last_ = 0;  // the performance counter at the start of the previous frame
+  std::string rendererName_;
   TouchFingers fingers_{world_.input()};
 };
 
