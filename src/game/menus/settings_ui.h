@@ -9,7 +9,7 @@
 namespace engine {
 class Image;
 class SceneObject;
-class Sprite;
+struct Sprite;
 }  // namespace engine
 
 namespace game {

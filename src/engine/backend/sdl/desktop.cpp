@@ -7,6 +7,9 @@
 #include <vector>
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/audio/audio_system.h"
 #include "engine/backend/sdl/audio_mixer.h"
@@ -16,6 +19,7 @@
 #include "engine/backend/sdl/touch_fingers.h"
 #include "engine/backend/sdl/viewport.h"
 #include "engine/core/world.h"
+#include "engine/io/preference_store.h"
 #include "engine/io/resources.h"
 #include "engine/platform/android_bridge.h"
 
@@ -39,6 +43,19 @@ SDL_Point defaultWindowSize() {
   const OutputRect fit = letterbox({usable.w * 0.9f, usable.h * 0.9f});
   return {std::max(90, static_cast<int>(fit.width)), std::max(160, static_cast<int>(fit.height))};
 }
+
+#ifdef __EMSCRIPTEN__
+// The page's side of the browser build (src/app/web/).
+EM_JS(void, pageVibrate, (int milliseconds), {
+  if (navigator.vibrate) navigator.vibrate(milliseconds);
+});
+EM_JS(void, pageFirstFrame, (), {
+  if (Module.onFirstFrame) Module.onFirstFrame();
+});
+EM_JS(void, pageKeepStorage, (), {
+  if (Module.keepStorage) Module.keepStorage();
+});
+#endif
 
 class Desktop {
  public:
@@ -68,6 +85,10 @@ class Desktop {
   bool start() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#ifdef __EMSCRIPTEN__
+    // WebGL: SDL's software renderer fills only part of a canvas scaled for a high-density screen.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       world_.log().error("desktop: SDL cannot start: {}", SDL_GetError());
       return false;
@@ -128,13 +149,15 @@ class Desktop {
       openHaptics();
     }
     if (options_.maxFrames > 0 && frames_ >= options_.maxFrames) return false;
-    // page
+#ifndef __EMSCRIPTEN__  // the browser paces the frames: each one returns to it, and a wait would block the
+                        // page
     const int target = world_.clock().targetFrameRate();
     if (!vsync_ || target > 0) {
       const double frame = 1.0 / (target > 0 ? target : 60);
       const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
       if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000));
     }
+#endif
     return true;
   }
 
@@ -207,6 +230,11 @@ class Desktop {
 
   // Pulses go to the first haptic device that can rumble; without one the bridge keeps recording them.
   void openHaptics() {
+#ifdef __EMSCRIPTEN__
+    // The page's vibration call, where the browser has one (phones' browsers mostly do).
+    AndroidBridge::of(world_).setHapticSink([](int, float) { pageVibrate(kPulseMilliseconds); });
+    return;
+#endif
     if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0 || SDL_NumHaptics() < 1) return;
     haptic_ = SDL_HapticOpen(0);
     if (!haptic_) return;
@@ -381,9 +409,50 @@ float wheelNotches(float preciseY, bool flipped) {
   return flipped ? -preciseY : preciseY;
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// The work of the latest frames (events, step, drawing), for the page's frame time.
+constexpr int kTimedFrames = 60;
+double frameWork[kTimedFrames] = {};
+int framesTimed = 0;
+
+void browserFrame(void* front) {
+  auto* desktop = static_cast<Desktop*>(front);
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const bool more = desktop->frame();
+  frameWork[framesTimed++ % kTimedFrames] = 1000.0 *
+                                            static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                                            static_cast<double>(SDL_GetPerformanceFrequency());
+  if (framesTimed == 1) pageFirstFrame();
+  if (!more) emscripten_cancel_main_loop();
+}
+
+}  // namespace
+
+// The mean frame work of the latest 60 frames (fewer at the start), in milliseconds; the page's frameMs().
+extern "C" EMSCRIPTEN_KEEPALIVE double mishap_frame_ms() {
+  const int n = std::min(framesTimed, kTimedFrames);
+  double sum = 0;
+  for (int i = 0; i < n; ++i)
+    sum += frameWork[i];
+  return n > 0 ? sum / n : 0;
+}
+
+// The browser runs the loop: each frame returns to it. The front end lives as long as the page and the
+// world with it (the caller keeps it); each save of the preferences is copied to the browser's storage.
+int runDesktop(World& world, const DesktopOptions& options) {
+  auto front = std::make_unique<Desktop>(world, options);
+  if (!front->start()) return 1;
+  world.prefs().onSaved = [] { pageKeepStorage(); };
+  emscripten_set_main_loop_arg(browserFrame, front.release(), 0, false);
+  return 0;
+}
+#else
 int runDesktop(World& world, const DesktopOptions& options) {
   Desktop desktop(world, options);
   return desktop.run();
 }
+#endif
 
 }  // namespace engine
