@@ -1,6 +1,7 @@
 #include "engine/math/decimal.h"
 
 #include <cerrno>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -71,8 +72,12 @@ template <class T, class Convert>
 std::from_chars_result parse(const char* first, const char* last, T& value, Convert convert) {
   const char* end = numberEnd(first, last);
   if (end == first) return {first, std::errc::invalid_argument};
-  // strtod reads a NUL-terminated text; the number's own characters only, so nothing after it counts.
-  const std::string text(first, end);
+  // strtod reads a NUL-terminated text; the number's own characters only, so nothing after it counts. It
+  // reads the locale's decimal point, which a program may have set to a comma.
+  std::string text(first, end);
+  if (const char point = *std::localeconv()->decimal_point; point != '.')
+    for (char& c : text)
+      if (c == '.') c = point;
   errno = 0;
   const T read = convert(text.c_str());
   // Too large gives ERANGE and infinity; too small gives ERANGE and a value at or near zero, which
