@@ -161,6 +161,11 @@ class Desktop {
     return true;
   }
 
+  // Saves the preferences when they changed: in the browser the page may close without the world ending.
+  void saveChanges() {
+    if (world_.prefs().hasUnsavedChanges()) world_.prefs().save();
+  }
+
   // After the last frame: the screenshot, when one was asked for. The exit code of runDesktop.
   int finish() {
     if (!options_.screenshot.empty()) {
@@ -416,6 +421,8 @@ namespace {
 constexpr int kTimedFrames = 60;
 double frameWork[kTimedFrames] = {};
 int framesTimed = 0;
+constexpr int kSaveEveryFrames = 60;  // changed preferences reach the browser's storage within a second
+Desktop* browserFront = nullptr;
 
 void browserFrame(void* front) {
   auto* desktop = static_cast<Desktop*>(front);
@@ -425,6 +432,7 @@ void browserFrame(void* front) {
                                             static_cast<double>(SDL_GetPerformanceCounter() - start) /
                                             static_cast<double>(SDL_GetPerformanceFrequency());
   if (framesTimed == 1) pageFirstFrame();
+  if (framesTimed % kSaveEveryFrames == 0) desktop->saveChanges();
   if (!more) emscripten_cancel_main_loop();
 }
 
@@ -439,13 +447,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE double mishap_frame_ms() {
   return n > 0 ? sum / n : 0;
 }
 
+// The page calls this when it is hidden (closed, or another tab shown), which may be its end.
+extern "C" EMSCRIPTEN_KEEPALIVE void mishap_save() {
+  if (browserFront) browserFront->saveChanges();
+}
+
 // The browser runs the loop: each frame returns to it. The front end lives as long as the page and the
 // world with it (the caller keeps it); each save of the preferences is copied to the browser's storage.
 int runDesktop(World& world, const DesktopOptions& options) {
   auto front = std::make_unique<Desktop>(world, options);
   if (!front->start()) return 1;
   world.prefs().onSaved = [] { pageKeepStorage(); };
-  emscripten_set_main_loop_arg(browserFrame, front.release(), 0, false);
+  browserFront = front.release();
+  emscripten_set_main_loop_arg(browserFrame, browserFront, 0, false);
   return 0;
 }
 #else
