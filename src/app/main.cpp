@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,9 @@
 #include "app/progress_notice.h"
 #include "app/start_settings.h"
 #include "app/validate.h"
+#ifdef __EMSCRIPTEN__
+#include "app/web_state.h"
+#endif
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/backend/sdl/desktop.h"
 #include "engine/engine_types.h"
@@ -84,7 +88,9 @@ int playDesktop(const app::HeadlessOptions& o, const engine::DesktopOptions& win
   options.dataFolder = engine::resolveDataFolder(o.dataDir);
   options.seed = o.seed;
   if (!o.prefs.empty() && !o.dataDir) options.dataFolder.clear();  // given preferences: in memory
-  engine::World world(std::move(options));
+  // On the heap: in the browser the frame loop runs on after main has returned (see below).
+  auto owned = std::make_unique<engine::World>(std::move(options));
+  engine::World& world = *owned;
   if (dataDirGiven && !world.prefs().persistent()) {
     std::cerr << "mishap: --data-dir: cannot keep the preferences in " << world.prefs().file().string()
               << " (the log above says why)\n";
@@ -109,6 +115,14 @@ int playDesktop(const app::HeadlessOptions& o, const engine::DesktopOptions& win
   }
   // Closing the window ends the world, which saves the preferences.
   const int code = engine::runDesktop(world, window);
+#ifdef __EMSCRIPTEN__
+  // The browser calls each frame after main has returned; the world lives as long as the page and saves as
+  // the game goes.
+  if (code == 0) {
+    app::showStateToPage(world);
+    owned.release();
+  }
+#endif
   if (code == app::kExitBadInput)
     std::cerr << "mishap: --screenshot: cannot write " << window.screenshot << '\n';
   return code;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/math/decimal.h"
+
 // Numbers as the command line and the scripts spell them: the whole word is the number, in plain decimal,
 // with no spaces, and never infinite or not-a-number.
 namespace app {
@@ -21,7 +23,7 @@ std::optional<T> wholeNumber(std::string_view word) {
 // A finite number no larger than `limit` in size, or nothing.
 inline std::optional<double> finiteNumber(std::string_view word, double limit) {
   double value = 0;
-  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  const auto [end, ec] = engine::parseDecimal(word.data(), word.data() + word.size(), value);
   if (word.empty() || ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value) ||
       std::fabs(value) > limit)
     return std::nullopt;

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
+
+#include "engine/core/coroutine.h"
 
 namespace engine {
 
@@ -57,13 +58,13 @@ class Routine {
     std::exception_ptr error;
     class Component* owner = nullptr;
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
   };
-  using Frame = std::coroutine_handle<promise_type>;
+  using Frame = coro::coroutine_handle<promise_type>;
 
   Routine(Routine&& other) noexcept : frame_(std::exchange(other.frame_, {})) {}
   Routine& operator=(Routine&& other) noexcept {

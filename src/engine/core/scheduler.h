@@ -79,7 +79,6 @@ class Scheduler {
   std::vector<std::unique_ptr<RoutineRecord>> routines_;
   std::vector<DelayedCall> calls_;
   std::uint64_t nextSequence_ = 0;
-  bool runningCalls_ = false;
 };
 
 }  // namespace engine

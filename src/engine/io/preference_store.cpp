@@ -457,6 +457,7 @@ void PreferenceStore::save() {
   }
   dirty_.clear();
   clearAll_ = false;
+  if (onSaved) onSaved();
 }
 
 void PreferenceStore::saveFailed(const std::string& reason) {

@@ -63,6 +63,8 @@ class PreferenceStore {
   std::function<void(std::string_view key)> onWrite;
   // Called with the reason after every save that could not write the pending changes.
   std::function<void(const std::string& reason)> onSaveFailed;
+  // Called after every save that wrote changes to the file (the browser copies the file to its storage).
+  std::function<void()> onSaved;
 
  private:
   enum class OpenResult { Ok, Broken, Failed };

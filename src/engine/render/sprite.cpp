@@ -12,6 +12,7 @@
 
 #include "engine/io/data_error.h"
 #include "engine/io/resources.h"
+#include "engine/math/decimal.h"
 
 namespace engine {
 
@@ -125,7 +126,7 @@ std::string_view trim(std::string_view s) {
 std::optional<float> lengthInPixels(std::string_view text) {
   text = trim(text);
   float value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto [end, error] = parseDecimal(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || !std::isfinite(value) || value <= 0) return std::nullopt;
   const std::string_view unit =
       trim(std::string_view(end, static_cast<std::size_t>(text.data() + text.size() - end)));
@@ -147,7 +148,7 @@ std::optional<Vec2> viewBoxSize(std::string_view text) {
       continue;
     }
     if (count == 4) return std::nullopt;
-    const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), numbers[count]);
+    const auto [end, error] = parseDecimal(text.data() + at, text.data() + text.size(), numbers[count]);
     if (error != std::errc() || !std::isfinite(numbers[count])) return std::nullopt;
     at = static_cast<std::size_t>(end - text.data());
     ++count;

@@ -10,7 +10,7 @@
 namespace engine {
 
 class Resources;
-class Sprite;
+struct Sprite;
 
 // A named set of sprites, by category and label ("Head" / "Blink"), read from a JSON file
 // (docs/animation.md). One body can wear several sets: each set names the same categories and labels.

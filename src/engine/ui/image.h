@@ -7,7 +7,7 @@
 
 namespace engine {
 
-class Sprite;
+struct Sprite;
 
 // A picture filling its widget's rectangle.
 class Image : public Component {

@@ -128,10 +128,17 @@ void forEachField(R& r, F&& f) {
   f("sceneData", r.sceneData);
 }
 
+// A visitor of any field, to ask whether a type has a member list (a named type: clang 14 misjudges a
+// lambda in a requirement and takes every type for a record).
+struct AnyField {
+  template <class M>
+  void operator()(std::string_view, M&) const {}
+};
+
 // A type with a member list above.
 template <class T>
-concept Record = requires(T& t) {
-  forEachField(t, [](std::string_view, auto&) {});
+concept Record = requires(T& t, AnyField& f) {
+  forEachField(t, f);
 };
 
 // The members of each enum: the integers 0 to last. A file may hold other integers, which mean nothing.

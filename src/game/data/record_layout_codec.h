@@ -28,7 +28,8 @@ requires(game::Record<R> && !std::is_same_v<R, engine::Vec3>) struct engine::Fie
       engine::FieldCodec<M>::compile(*it, c)(field, engine::InstanceNodes{});
     });
     if (known != j.size()) {
-      for (const auto& [key, value] : j.items()) {
+      for (const auto& item : j.items()) {
+        const std::string& key = item.key();
         bool member = false;
         game::forEachField(out, [&](std::string_view name, auto&) { member = member || name == key; });
         if (!member) {

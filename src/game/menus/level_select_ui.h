@@ -11,7 +11,7 @@ namespace engine {
 class Image;
 class Prototype;
 class SceneObject;
-class Sprite;
+struct Sprite;
 class Text;
 }  // namespace engine
 

@@ -14,7 +14,7 @@ class Image;
 class World;
 class Prototype;
 class SceneObject;
-class Sprite;
+struct Sprite;
 class Text;
 }  // namespace engine
 

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/audio/audio_system.h"
 #include "engine/backend/sdl/audio_mixer.h"
@@ -45,6 +48,19 @@ SDL_Point defaultWindowSize() {
   return {std::max(90, static_cast<int>(fit.width)), std::max(160, static_cast<int>(fit.height))};
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's side of the browser build (src/app/web/).
+EM_JS(void, pageVibrate, (int milliseconds), {
+  if (navigator.vibrate) navigator.vibrate(milliseconds);
+});
+EM_JS(void, pageFirstFrame, (), {
+  if (Module.onFirstFrame) Module.onFirstFrame();
+});
+EM_JS(void, pageKeepStorage, (), {
+  if (Module.keepStorage) Module.keepStorage();
+});
+#endif
+
 class Desktop {
  public:
   Desktop(World& world, const DesktopOptions& options) : world_(world), options_(options) {}
@@ -65,11 +81,23 @@ class Desktop {
   }
 
   int run() {
+    if (!start()) return 1;
+    while (frame()) {
+    }
+    return finish();
+  }
+
+  // Opens the window and the renderer; false (logged) when either cannot be had.
+  bool start() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#ifdef __EMSCRIPTEN__
+    // WebGL: SDL's software renderer fills only part of a canvas scaled for a high-density screen.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       world_.log().error("desktop: SDL cannot start: {}", SDL_GetError());
-      return 1;
+      return false;
     }
     initialised_ = true;
     const Opening opening = openingWindow();
@@ -80,7 +108,7 @@ class Desktop {
                                opening.centred ? SDL_WINDOWPOS_CENTERED : r.y, r.width, r.height, flags);
     if (!window_) {
       world_.log().error("desktop: no window: {}", SDL_GetError());
-      return 1;
+      return false;
     }
     SDL_SetWindowMinimumSize(window_, kMinimumWindowWidth, kMinimumWindowHeight);
     windowed_ = r;
@@ -95,46 +123,63 @@ class Desktop {
     }
     if (!renderer_) {
       world_.log().error("desktop: no renderer: {}", SDL_GetError());
-      return 1;
+      return false;
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    rendererName_ = info.name ? info.name : "?";
     drawer_ = std::make_unique<Drawer>(renderer_);
     world_.input().setTouchSupported(SDL_GetNumTouchDevices() > 0);
     world_.input().setHandheld(options_.handheld || hasTouchScreen());
+    last_ = SDL_GetPerformanceCounter();
+    return true;
+  }
 
-    Uint64 last = SDL_GetPerformanceCounter();
+  // One frame: the queued events, a step of the world by the real time since the last, the picture shown.
+  // False once the window is closed or the frame limit is reached.
+  bool frame() {
+    fitScreen();
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      handle(e);
+    if (!running_) return false;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (running_) {
-      fitScreen();
-      SDL_Event e;
-      while (SDL_PollEvent(&e))
-        handle(e);
-      if (!running_) break;
-      const Uint64 now = SDL_GetPerformanceCounter();
-      const float seconds = std::min(kMaxFrameSeconds, static_cast<float>((now - last) / frequency));
-      last = now;
-      world_.step(seconds);
-      showPointerShape();
-      publishAudio();
-      drawer_->draw(world_);
-      SDL_RenderPresent(renderer_);
-      if (++frames_ == 1) {
-        world_.log().info("desktop: first frame shown, {} x {} ({})", world_.screenSize().x,
-                          world_.screenSize().y, info.name ? info.name : "?");
-        // The devices open once the window shows something: their start takes tens of milliseconds.
-        openAudio();
-        openHaptics();
-      }
-      if (options_.maxFrames > 0 && frames_ >= options_.maxFrames) break;
-      const int target = world_.clock().targetFrameRate();
-      if (!vsync_ || target > 0) {
-        const double frame = 1.0 / (target > 0 ? target : 60);
-        const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
-        if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000));
-      }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const float seconds = std::min(kMaxFrameSeconds, static_cast<float>((now - last_) / frequency));
+    last_ = now;
+    world_.step(seconds);
+    showPointerShape();
+    publishAudio();
+    drawer_->draw(world_);
+    SDL_RenderPresent(renderer_);
+    if (++frames_ == 1) {
+      world_.log().info("desktop: first frame shown, {} x {} ({})", world_.screenSize().x,
+                        world_.screenSize().y, rendererName_);
+      // The devices open once the window shows something: their start takes tens of milliseconds.
+      openAudio();
+      openHaptics();
     }
+    if (options_.maxFrames > 0 && frames_ >= options_.maxFrames) return false;
+#ifndef __EMSCRIPTEN__  // the browser paces the frames: each one returns to it, and a wait would block the
+                        // page
+    const int target = world_.clock().targetFrameRate();
+    if (!vsync_ || target > 0) {
+      const double frame = 1.0 / (target > 0 ? target : 60);
+      const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
+      if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000));
+    }
+#endif
+    return true;
+  }
+
+  // Saves the preferences when they changed: in the browser the page may close without the world ending.
+  void saveChanges() {
+    if (world_.prefs().hasUnsavedChanges()) world_.prefs().save();
+  }
+
+  // After the last frame: the screenshot, when one was asked for. The exit code of runDesktop.
+  int finish() {
     keepWindow();
     if (!options_.screenshot.empty()) {
       int w = 0, h = 0;
@@ -203,6 +248,11 @@ class Desktop {
 
   // Pulses go to the first haptic device that can rumble; without one the bridge keeps recording them.
   void openHaptics() {
+#ifdef __EMSCRIPTEN__
+    // The page's vibration call, where the browser has one (phones' browsers mostly do).
+    AndroidBridge::of(world_).setHapticSink([](int, float) { pageVibrate(kPulseMilliseconds); });
+    return;
+#endif
     if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0 || SDL_NumHaptics() < 1) return;
     haptic_ = SDL_HapticOpen(0);
     if (!haptic_) return;
@@ -425,6 +475,8 @@ class Desktop {
   SDL_AudioDeviceID audio_ = 0;
   SDL_Haptic* haptic_ = nullptr;
   int frames_ = 0;
+  Uint64 last_ = 0;  // the performance counter at the start of the previous frame
+  std::string rendererName_;
   TouchFingers fingers_{world_.input()};
   WindowRect windowed_;
   PointerShape shape_ = PointerShape::Arrow;
@@ -475,9 +527,59 @@ float wheelNotches(float preciseY, bool flipped) {
   return flipped ? -preciseY : preciseY;
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// The work of the latest frames (events, step, drawing), for the page's frame time.
+constexpr int kTimedFrames = 60;
+double frameWork[kTimedFrames] = {};
+int framesTimed = 0;
+constexpr int kSaveEveryFrames = 60;  // changed preferences reach the browser's storage within a second
+Desktop* browserFront = nullptr;
+
+void browserFrame(void* front) {
+  auto* desktop = static_cast<Desktop*>(front);
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const bool more = desktop->frame();
+  frameWork[framesTimed++ % kTimedFrames] = 1000.0 *
+                                            static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                                            static_cast<double>(SDL_GetPerformanceFrequency());
+  if (framesTimed == 1) pageFirstFrame();
+  if (framesTimed % kSaveEveryFrames == 0) desktop->saveChanges();
+  if (!more) emscripten_cancel_main_loop();
+}
+
+}  // namespace
+
+// The mean frame work of the latest 60 frames (fewer at the start), in milliseconds; the page's frameMs().
+extern "C" EMSCRIPTEN_KEEPALIVE double mishap_frame_ms() {
+  const int n = std::min(framesTimed, kTimedFrames);
+  double sum = 0;
+  for (int i = 0; i < n; ++i)
+    sum += frameWork[i];
+  return n > 0 ? sum / n : 0;
+}
+
+// The page calls this when it is hidden (closed, or another tab shown), which may be its end.
+extern "C" EMSCRIPTEN_KEEPALIVE void mishap_save() {
+  if (browserFront) browserFront->saveChanges();
+}
+
+// The browser runs the loop: each frame returns to it. The front end lives as long as the page and the
+// world with it (the caller keeps it); each save of the preferences is copied to the browser's storage.
+int runDesktop(World& world, const DesktopOptions& options) {
+  auto front = std::make_unique<Desktop>(world, options);
+  if (!front->start()) return 1;
+  world.prefs().onSaved = [] { pageKeepStorage(); };
+  browserFront = front.release();
+  emscripten_set_main_loop_arg(browserFrame, browserFront, 0, false);
+  return 0;
+}
+#else
 int runDesktop(World& world, const DesktopOptions& options) {
   Desktop desktop(world, options);
   return desktop.run();
 }
+#endif
 
 }  // namespace engine

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <librsvg/rsvg.h>
 #include <map>
 #include <optional>
 #include <set>
@@ -153,7 +152,7 @@ struct Drawer::Impl {
       SDL_DestroyTexture(c.texture);
     if (glow) SDL_DestroyTexture(glow);
     for (auto& [path, s] : sources)
-      if (s.handle) g_object_unref(s.handle);
+      closeSvg(s.handle);
     for (auto& [size, font] : fonts)
       TTF_CloseFont(font);
     if (ttf) TTF_Quit();
@@ -181,11 +180,16 @@ struct Drawer::Impl {
       return s;
     }
     if (s.svg) {
-      GError* error = nullptr;
-      s.handle = rsvg_handle_new_from_file(s.file.c_str(), &error);
+      // Where SVG cannot be drawn, the picture made from it when the game was built, at one size.
+      if (std::string predrawn = predrawnSvg(s.file); !predrawn.empty()) {
+        s.svg = false;
+        s.file = std::move(predrawn);
+        return s;
+      }
+      std::string error;
+      s.handle = openSvg(s.file, error);
       if (!s.handle) {
-        reportOnce(world, "sprite " + path + ": the SVG cannot be read: " + (error ? error->message : "?"));
-        if (error) g_error_free(error);
+        reportOnce(world, "sprite " + path + ": the SVG cannot be read: " + error);
         s.found = false;
       }
     }

@@ -25,7 +25,11 @@ std::uint32_t premultiply(std::uint32_t argb);
 // The words of a cairo ARGB32 image surface (premultiplied), made straight; empty when it has no pixels.
 Pixels fromCairo(cairo_surface_t* surface);
 
-// PNG files through cairo; nothing (or false) when the file cannot be read (or written).
+// The picture files: through cairo and librsvg on the desktop (picture_files.cpp); in the browser, which has
+// neither, PNG through SDL2_image and each SVG as the PNG drawn from it when the site was built
+// (picture_files_web.cpp).
+
+// PNG files; nothing (or false) when the file cannot be read (or written).
 std::optional<Pixels> readPng(const std::string& path);
 bool writePng(const Pixels& pixels, const std::string& path);
 
@@ -35,5 +39,14 @@ std::optional<Pixels> drawSvg(RsvgHandle* handle, double documentWidth, double d
                               int height);
 // An SVG file drawn over width x height; nothing when it cannot be read or drawn.
 std::optional<Pixels> readSvg(const std::string& path, int width, int height);
+
+// An SVG file parsed once, to be drawn at many sizes by drawSvg; nothing (and the reason in `error`) when it
+// cannot be read or this build draws no SVG. closeSvg lets it go (nothing is fine).
+RsvgHandle* openSvg(const std::string& path, std::string& error);
+void closeSvg(RsvgHandle* handle);
+
+// The picture to draw instead of the SVG file at `path` where SVG cannot be drawn: the PNG made from it when
+// the game was built, beside it ("Sprite/sun.svg" -> "Sprite/sun.svg.png"). Empty where SVG is drawn.
+std::string predrawnSvg(const std::string& path);
 
 }  // namespace engine
