@@ -21,6 +21,7 @@ const os = require("os");
 const { spawnSync, execFileSync } = require("child_process");
 
 const SCREEN = { w: 1080, h: 1920 };  // the game's screen, in pixels, y upwards
+const PLAY_BUTTON = { x: 540, y: 810 };  // the start panel's PLAY, as tests/web/first_level.txt presses it
 const PHONE = {
   viewport: { width: 390, height: 844 },
   deviceScaleFactor: 3,
@@ -214,6 +215,14 @@ async function waitFor(page, what, test, arg, seconds) {
   }
 }
 
+// PLAY on the start panel, by touch; the level must then take a drag.
+async function tapPlay(page, what) {
+  const p = toPage(PLAY_BUTTON);
+  await page.touchscreen.tap(p.x, p.y);
+  await waitFor(page, `${what}: the level never took a drag after PLAY`, () => window.mishap.state().playable,
+    null, 20);
+}
+
 async function playSteps(page, cdp, steps, o, desktopDir, pictures) {
   const rect = pictureRect();
   let finger = null;
@@ -309,24 +318,23 @@ async function main() {
     await browser.context.close();
     browser = await launch(chromium, o, profile, log);
     page = browser.page;
-    await open(page, url([]), "second browser");
-    await check("in a new browser on the same profile");
-
-    // A level straight from the command line, without the start panel: when it first takes a drag, looked
-    // at every frame from the page's start.
-    await page.addInitScript(() => {
+    // From the page's start, looked at every frame: when the level first takes a drag.
+    await browser.context.addInitScript(() => {
       const look = () => {
         if (window.mishap?.state?.().playable) window.__playableAt = performance.now();
         else requestAnimationFrame(look);
       };
       requestAnimationFrame(look);
     });
-    await open(page, url(["--pref", "Level=1", "--pref", "load_start_ui=0"]), "level 1");
-    await waitFor(page, "level 1 from the command line never took a drag", () => window.__playableAt, null, 30);
+    await open(page, url([]), "second browser");
+    await check("in a new browser on the same profile");
+    // Played at once: PLAY as soon as the page is drawn and the progress loaded.
+    await tapPlay(page, "second browser");
     figures.playableMs = await page.evaluate(() => window.__playableAt);
 
-    // The busy level the same way: its frame time over 60 frames once it has played two seconds.
-    await open(page, url(["--pref", `Level=${o["busy-level"]}`, "--pref", "load_start_ui=0"]), `level ${o["busy-level"]}`);
+    // The busy level, from the command line: its frame time over 60 frames once it has played two seconds.
+    await open(page, url(["--pref", `Level=${o["busy-level"]}`]), `level ${o["busy-level"]}`);
+    await tapPlay(page, `level ${o["busy-level"]}`);
     const until = (await state(page)).frames + 120;
     await waitFor(page, `level ${o["busy-level"]}: the page stopped drawing`,
       (n) => window.mishap.state().frames >= n, until, 30);
@@ -342,7 +350,8 @@ async function main() {
   }
   fs.writeFileSync(path.join(o.results, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
   say(`first frame at ${figures.firstFrameMs.toFixed(0)} ms after the page began loading`);
-  say(`first level playable at ${figures.playableMs.toFixed(0)} ms (level 1 opened without the start panel)`);
+  say(`level playable at ${figures.playableMs.toFixed(0)} ms after the page began loading ` +
+    "(a new browser on a stored game, PLAY tapped as soon as the page was drawn and the progress loaded)");
   say(`level ${figures.busyLevel}: ${figures.busyFrameMs.toFixed(2)} ms a frame (mean of 60)`);
   say(`passed; pictures in ${o.results}`);
 }
