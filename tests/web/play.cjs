@@ -3,7 +3,7 @@
 // Started by tests/web/run, which installs the DevTools client and names everything on the command line:
 //
 //   node play.cjs --modules DIR --chromium FILE --site DIR --mishap FILE --resources DIR --script FILE
-//                 --results DIR --busy-level N [--page-args "ARGS"]
+//                 --busy-script FILE --results DIR [--page-args "ARGS"]
 //
 // 1. The desktop game plays the input script headless and writes its pictures (the reference).
 // 2. A phone (touch, 390 x 844 CSS pixels at pixel ratio 3, a mobile browser) opens the page from a local
@@ -13,7 +13,8 @@
 //    captured and compared with the desktop's.
 // 3. The page is reloaded, then opened by a second browser process on the same profile: the stored level and
 //    money must be what the script left.
-// 4. The figures: first frame, first level playable, the busy level's frame time.
+// 4. The figures: first frame, a level playable, and the frame time of the busy level's accident, played
+//    by its own script (--busy-script) the same way.
 const fs = require("fs");
 const path = require("path");
 const http = require("http");
@@ -46,18 +47,19 @@ function parseOptions(argv) {
     if (!argv[i].startsWith("--") || i + 1 >= argv.length) fail(`bad option ${argv[i]}`);
     o[argv[i].slice(2)] = argv[i + 1];
   }
-  for (const need of ["modules", "chromium", "site", "mishap", "resources", "script", "results", "busy-level"])
+  for (const need of ["modules", "chromium", "site", "mishap", "resources", "script", "busy-script", "results"])
     if (!o[need]) fail(`--${need} is missing`);
   return o;
 }
 
 // ---- The script, read as moves for a finger ----
 
-// The camera of the level's play scene, to turn `world X Y` into screen pixels; the script names it in a
-// `# web: camera X Y HALF_HEIGHT` line (and checks it on the desktop with an expect).
+// The camera of the level's play scene, to turn `world X Y` into screen pixels, is named in the script by a
+// `# web: camera X Y HALF_HEIGHT` line (and checked on the desktop with an expect); the game's arguments for
+// both runs by a `# web: args ...` line.
 function readScript(file) {
   const steps = [];
-  let camera = null;
+  let camera = null, args = [];
   fs.readFileSync(file, "utf8").split("\n").forEach((raw, index) => {
     const line = index + 1;
     const hash = raw.search(/(^|\s)#/);
@@ -68,6 +70,8 @@ function readScript(file) {
     if (!code) {
       const cam = web && /^camera\s+(\S+)\s+(\S+)\s+(\S+)$/.exec(web[1]);
       if (cam) camera = { x: Number(cam[1]), y: Number(cam[2]), half: Number(cam[3]) };
+      const given = web && /^args\s+(.*)$/.exec(web[1]);
+      if (given) args = given[1].split(/\s+/).filter(Boolean);
       return;
     }
     const where = (rest) => {
@@ -98,7 +102,7 @@ function readScript(file) {
       fail(`${file}:${line}: the browser test does not play "${command}" lines`);
     }
   });
-  return steps;
+  return { file, steps, args };
 }
 
 // Screen pixels (y upwards) to the page's CSS pixels: the 9:16 picture sits in the middle of the window,
@@ -115,16 +119,17 @@ function toPage(p) {
 
 // ---- The desktop reference ----
 
-function playDesktop(o, dir) {
+function playDesktop(o, dir, script) {
   fs.mkdirSync(dir, { recursive: true });
   const run = spawnSync(
     o.mishap,
-    ["--headless", "--resources", o.resources, "--data-dir", "data", "--seed", "1", "--script", o.script,
-      "--trace", "trace.jsonl"],
+    ["--headless", "--resources", o.resources, "--data-dir", "data", "--seed", "1", ...script.args,
+      "--script", script.file, "--trace", "trace.jsonl"],
     { cwd: dir, encoding: "utf8" },
   );
   if (run.status !== 0)
-    fail(`the desktop run of ${o.script} failed (exit ${run.status}): ${(run.stderr || "").trim()}`);
+    fail(`the desktop run of ${script.file} failed (exit ${run.status}): ${(run.stderr || "").trim()}`);
+  say(`the desktop played ${path.basename(script.file)}`);
 }
 
 // ---- Pictures ----
@@ -223,7 +228,7 @@ async function tapPlay(page, what) {
     null, 20);
 }
 
-async function playSteps(page, cdp, steps, o, desktopDir, pictures) {
+async function playSteps(page, cdp, script, o, desktopDir, pictures) {
   const rect = pictureRect();
   let finger = null;
   const touch = (type, p) =>
@@ -231,8 +236,8 @@ async function playSteps(page, cdp, steps, o, desktopDir, pictures) {
       type,
       touchPoints: type === "touchEnd" ? [] : [{ x: p.x, y: p.y, id: 0, radiusX: 4, radiusY: 4, force: 1 }],
     });
-  for (const step of steps) {
-    const at = `${path.basename(o.script)}:${step.line}`;
+  for (const step of script.steps) {
+    const at = `${path.basename(script.file)}:${step.line}`;
     if (step.kind === "press") {
       finger = toPage(step.at);
       await touch("touchStart", finger);
@@ -274,10 +279,9 @@ async function main() {
   fs.rmSync(o.results, { recursive: true, force: true });
   fs.mkdirSync(o.results, { recursive: true });
   const desktopDir = path.join(o.results, "desktop");
-  const steps = readScript(o.script);
-
-  playDesktop(o, desktopDir);
-  say(`the desktop played ${path.basename(o.script)}`);
+  const first = readScript(o.script), busy = readScript(o["busy-script"]);
+  playDesktop(o, desktopDir, first);
+  playDesktop(o, path.join(o.results, "desktop-busy"), busy);
 
   const server = await serve(path.resolve(o.site), path.resolve(desktopDir));
   const base = `http://127.0.0.1:${server.address().port}/`;
@@ -298,7 +302,7 @@ async function main() {
     await open(page, url([]), "first launch");
     figures.firstFrameMs = await page.evaluate(() => window.mishap.firstFrameMs);
     const pictures = [];
-    await playSteps(page, cdp, steps, o, desktopDir, pictures);
+    await playSteps(page, cdp, first, o, desktopDir, pictures);
     const kept = await state(page);
     if (!(kept.level > 1)) fail(`the first level was played, but the stored level is ${kept.level}`);
     say(`after the first level: level ${kept.level}, money ${kept.money}`);
@@ -332,15 +336,14 @@ async function main() {
     await tapPlay(page, "second browser");
     figures.playableMs = await page.evaluate(() => window.__playableAt);
 
-    // The busy level, from the command line: its frame time over 60 frames once it has played two seconds.
-    await open(page, url(["--pref", `Level=${o["busy-level"]}`]), `level ${o["busy-level"]}`);
-    await tapPlay(page, `level ${o["busy-level"]}`);
-    const until = (await state(page)).frames + 120;
-    await waitFor(page, `level ${o["busy-level"]}: the page stopped drawing`,
-      (n) => window.mishap.state().frames >= n, until, 30);
-    figures.busyLevel = Number(o["busy-level"]);
+    // The busy level's accident, played by touch the same way; the frame time is the mean of its last 60
+    // frames, the first second of the accident.
+    await open(page, url(busy.args), path.basename(busy.file));
+    await playSteps(page, await browser.context.newCDPSession(page), busy, o, null, pictures);
+    figures.busyScript = path.basename(busy.file);
+    figures.busyArgs = busy.args.join(" ");
     figures.busyFrameMs = await page.evaluate(() => window.mishap.frameMs());
-    await page.screenshot({ path: path.join(o.results, `web-level${o["busy-level"]}.png`) });
+    await page.screenshot({ path: path.join(o.results, "phone-busy.png") });
     figures.pictures = pictures;
   } finally {
     if (browser) await browser.context.close().catch(() => {});
@@ -352,7 +355,7 @@ async function main() {
   say(`first frame at ${figures.firstFrameMs.toFixed(0)} ms after the page began loading`);
   say(`level playable at ${figures.playableMs.toFixed(0)} ms after the page began loading ` +
     "(a new browser on a stored game, PLAY tapped as soon as the page was drawn and the progress loaded)");
-  say(`level ${figures.busyLevel}: ${figures.busyFrameMs.toFixed(2)} ms a frame (mean of 60)`);
+  say(`${figures.busyScript} (${figures.busyArgs}): ${figures.busyFrameMs.toFixed(2)} ms a frame (mean of 60)`);
   say(`passed; pictures in ${o.results}`);
 }
 
