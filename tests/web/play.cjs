@@ -35,6 +35,7 @@ const PHONE = {
 // share of pixels that are far off (a channel more than FAR_OFF away), on both pictures scaled to 270 x 480.
 // The web build draws with GLES2 and the desktop's pictures with the software renderer, and the reward and
 // the snow come from random numbers, so a few pixels always differ.
+const SETTLE_FRAMES = 30;
 const MEAN_LIMIT = 10, FAR_OFF = 64, FAR_SHARE_LIMIT = 0.04, COMPARE_W = 270, COMPARE_H = 480;
 
 class TestFailure extends Error {}
@@ -220,6 +221,13 @@ async function waitFor(page, what, test, arg, seconds) {
   }
 }
 
+// The page's own frames, as the headless game counts them; a slow page gets more real time.
+async function waitFrames(page, at, frames) {
+  const until = (await state(page)).frames + frames;
+  await waitFor(page, `${at}: the page did not draw ${frames} frames`, (n) => window.mishap.state().frames >= n,
+    until, 10 + frames / 10);
+}
+
 // PLAY on the start panel, by touch; the level must then take a drag.
 async function tapPlay(page, what) {
   const p = toPage(PLAY_BUTTON);
@@ -250,10 +258,7 @@ async function playSteps(page, cdp, script, o, desktopDir, pictures) {
       await touch("touchEnd", p);
       finger = null;
     } else if (step.kind === "wait") {
-      // The page's own frames, as the headless game counts them; a slow page gets more real time.
-      const until = (await state(page)).frames + step.frames;
-      await waitFor(page, `${at}: the page did not draw ${step.frames} frames`,
-        (n) => window.mishap.state().frames >= n, until, 10 + step.frames / 10);
+      await waitFrames(page, at, step.frames);
     } else if (step.kind === "until") {
       await waitFor(page, `${at}: mishap.state().${step.key} never became ${step.value}`,
         ([k, v]) => String(window.mishap.state()[k]) === v, [step.key, step.value], 3 * step.seconds + 5);
@@ -303,6 +308,9 @@ async function main() {
     figures.firstFrameMs = await page.evaluate(() => window.mishap.firstFrameMs);
     const pictures = [];
     await playSteps(page, cdp, first, o, desktopDir, pictures);
+    // The browser's storage is written after the game's save, in the background: a tab closed half a
+    // second after the reward, as a player would close it, must find it kept.
+    await waitFrames(page, "after the script", SETTLE_FRAMES);
     const kept = await state(page);
     if (!(kept.level > 1)) fail(`the first level was played, but the stored level is ${kept.level}`);
     say(`after the first level: level ${kept.level}, money ${kept.money}`);
@@ -325,7 +333,11 @@ async function main() {
     // From the page's start, looked at every frame: when the level first takes a drag.
     await browser.context.addInitScript(() => {
       const look = () => {
-        if (window.mishap?.state?.().playable) window.__playableAt = performance.now();
+        let playable = false;
+        try {
+          playable = window.mishap.state().playable;
+        } catch {}  // the game is not there yet
+        if (playable) window.__playableAt = performance.now();
         else requestAnimationFrame(look);
       };
       requestAnimationFrame(look);
