@@ -8,8 +8,8 @@
 // 1. The desktop game plays the input script headless and writes its pictures (the reference).
 // 2. A phone (touch, 390 x 844 CSS pixels at pixel ratio 3, a mobile browser) opens the page from a local
 //    server on a new, empty profile, and plays the same script by touch: its press, move and release lines
-//    become one finger's touches, its waits count the page's frames, and each `wait until` waits for the
-//    page's state named after `# web:` on its line. At each `screenshot` line the page's 9:16 picture is
+//    become one finger's touches, its waits count the page's frames (and real time), and each `wait until`
+//    waits for the page's state named after `# web:` on its line. At each `screenshot` line the page's 9:16 picture is
 //    captured and compared with the desktop's.
 // 3. The page is reloaded, then opened by a second browser process on the same profile: the stored level and
 //    money must be what the script left.
@@ -35,7 +35,8 @@ const PHONE = {
 // share of pixels that are far off (a channel more than FAR_OFF away), on both pictures scaled to 270 x 480.
 // The web build draws with GLES2 and the desktop's pictures with the software renderer, and the reward and
 // the snow come from random numbers, so a few pixels always differ.
-const SETTLE_FRAMES = 30;
+const MAX_STEP = 0.1;  // the longest step the game takes in one frame, in seconds
+const SETTLE_SECONDS = 0.5;
 const MEAN_LIMIT = 10, FAR_OFF = 64, FAR_SHARE_LIMIT = 0.04, COMPARE_W = 270, COMPARE_H = 480;
 
 class TestFailure extends Error {}
@@ -93,8 +94,12 @@ function readScript(file) {
       const seconds = !t ? 10 : t[1].endsWith("f") ? Number(t[1].slice(0, -1)) / 60 : Number(t[1]);
       steps.push({ line, kind: "until", key: until[1], value: until[2], seconds });
     } else if (command === "wait") {
-      const frames = rest[0].endsWith("f") ? Number(rest[0].slice(0, -1)) : Math.ceil(Number(rest[0]) * 60);
-      steps.push({ line, kind: "wait", frames });
+      // N frames; or S seconds, and at least as many frames as the game needs to go S seconds on when
+      // frames are slow (it steps by the real time, at most MAX_STEP a frame)
+      const frames = rest[0].endsWith("f");
+      const seconds = frames ? 0 : Number(rest[0]);
+      steps.push({ line, kind: "wait", seconds,
+        frames: frames ? Number(rest[0].slice(0, -1)) : Math.ceil(seconds / MAX_STEP) });
     } else if (command === "screenshot") {
       steps.push({ line, kind: "screenshot", file: rest.join(" ") });
     } else if (command === "expect" || command === "state") {
@@ -221,11 +226,13 @@ async function waitFor(page, what, test, arg, seconds) {
   }
 }
 
-// The page's own frames, as the headless game counts them; a slow page gets more real time.
-async function waitFrames(page, at, frames) {
-  const until = (await state(page)).frames + frames;
+// At least this many of the page's frames and this much real time; a slow page gets more real time.
+async function waitFrames(page, at, frames, seconds = 0) {
+  const start = Date.now(), until = (await state(page)).frames + frames;
   await waitFor(page, `${at}: the page did not draw ${frames} frames`, (n) => window.mishap.state().frames >= n,
-    until, 10 + frames / 10);
+    until, 10 + frames / 5 + seconds);
+  const left = seconds * 1000 - (Date.now() - start);
+  if (left > 0) await new Promise((resolve) => setTimeout(resolve, left));
 }
 
 // PLAY on the start panel, by touch; the level must then take a drag.
@@ -258,7 +265,7 @@ async function playSteps(page, cdp, script, o, desktopDir, pictures) {
       await touch("touchEnd", p);
       finger = null;
     } else if (step.kind === "wait") {
-      await waitFrames(page, at, step.frames);
+      await waitFrames(page, at, step.frames, step.seconds);
     } else if (step.kind === "until") {
       await waitFor(page, `${at}: mishap.state().${step.key} never became ${step.value}`,
         ([k, v]) => String(window.mishap.state()[k]) === v, [step.key, step.value], 3 * step.seconds + 5);
@@ -310,7 +317,7 @@ async function main() {
     await playSteps(page, cdp, first, o, desktopDir, pictures);
     // The browser's storage is written after the game's save, in the background: a tab closed half a
     // second after the reward, as a player would close it, must find it kept.
-    await waitFrames(page, "after the script", SETTLE_FRAMES);
+    await waitFrames(page, "after the script", Math.ceil(SETTLE_SECONDS / MAX_STEP), SETTLE_SECONDS);
     const kept = await state(page);
     if (!(kept.level > 1)) fail(`the first level was played, but the stored level is ${kept.level}`);
     say(`after the first level: level ${kept.level}, money ${kept.money}`);
@@ -355,6 +362,19 @@ async function main() {
     figures.busyScript = path.basename(busy.file);
     figures.busyArgs = busy.args.join(" ");
     figures.busyFrameMs = await page.evaluate(() => window.mishap.frameMs());
+    // And what a player sees: the mean time from one drawn frame to the next, over the next 30.
+    figures.busyIntervalMs = await page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          const times = [];
+          const tick = (t) => {
+            times.push(t);
+            if (times.length > 30) resolve((times[30] - times[0]) / 30);
+            else requestAnimationFrame(tick);
+          };
+          requestAnimationFrame(tick);
+        }),
+    );
     await page.screenshot({ path: path.join(o.results, "phone-busy.png") });
     figures.pictures = pictures;
   } finally {
@@ -367,7 +387,8 @@ async function main() {
   say(`first frame at ${figures.firstFrameMs.toFixed(0)} ms after the page began loading`);
   say(`level playable at ${figures.playableMs.toFixed(0)} ms after the page began loading ` +
     "(a new browser on a stored game, PLAY tapped as soon as the page was drawn and the progress loaded)");
-  say(`${figures.busyScript} (${figures.busyArgs}): ${figures.busyFrameMs.toFixed(2)} ms a frame (mean of 60)`);
+  say(`${figures.busyScript} (${figures.busyArgs}): ${figures.busyFrameMs.toFixed(2)} ms of work a frame ` +
+    `(mean of 60, mishap.frameMs()), a frame drawn every ${figures.busyIntervalMs.toFixed(1)} ms`);
   say(`passed; pictures in ${o.results}`);
 }
 
