@@ -9,9 +9,9 @@
 // 2. A phone (touch, 390 x 844 CSS pixels at pixel ratio 3, a mobile browser) opens the page from a local
 //    server on a new, empty profile, and plays the same script by touch: its press, move and release lines
 //    become one finger's touches, its waits count the page's frames (and real time), and each `wait until`
-//    waits for the page's state named after `# web:` on its line. At each `screenshot` line the page's 9:16 picture is
-//    captured and compared with the desktop's.
-// 3. The page is reloaded, then opened by a second browser process on the same profile: the stored level and
+//    waits for the page's state named after `# web:` on its line. At each `screenshot` line the page's 9:16
+//    picture is captured and compared with the desktop's.
+// 3. Half a second later the page is reloaded, then opened by a second browser process on the same profile: the stored level and
 //    money must be what the script left.
 // 4. The figures: first frame, a level playable, and the frame time of the busy level's accident, played
 //    by its own script (--busy-script) the same way.
@@ -35,9 +35,13 @@ const PHONE = {
 // share of pixels that are far off (a channel more than FAR_OFF away), on both pictures scaled to 270 x 480.
 // The web build draws with GLES2 and the desktop's pictures with the software renderer, and the reward and
 // the snow come from random numbers, so a few pixels always differ.
-const MAX_STEP = 0.1;  // the longest step the game takes in one frame, in seconds
-const SETTLE_SECONDS = 0.5;
 const MEAN_LIMIT = 10, FAR_OFF = 64, FAR_SHARE_LIMIT = 0.04, COMPARE_W = 270, COMPARE_H = 480;
+
+// The longest step the game takes in one frame, in seconds: it steps by the real time, so a wait of S
+// seconds also needs S / MAX_STEP frames when the frames are slow.
+const MAX_STEP = 0.1;
+// How long after the script the page is left before the reload: its storage is written in the background.
+const SETTLE_SECONDS = 0.5;
 
 class TestFailure extends Error {}
 const fail = (message) => { throw new TestFailure(message); };
