@@ -11,7 +11,9 @@
 #include "game/data/data_center.h"
 #include "game/data/g.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/pause_ui.h"
 #include "game/flow/result_ui.h"
+#include "game/hud/how_to_play.h"
 
 namespace app {
 
@@ -54,7 +56,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mishap_state() {
     state["level"] = world->prefs().getInt(game::G::LEVEL, 1);
     state["money"] = game::G::dc(*world).GetMoney();
     state["result"] = app::shownResult(manager);
-    state["playable"] = manager != nullptr && manager->gp == game::GamePhase::Play;
+    // A level takes a drag in its Start phase (Play is never entered by the game), once the start panel is
+    // gone, while no pause and no how-to-play card is on top.
+    const game::HowToPlay* card = manager ? manager->howToPlay.get() : nullptr;
+    state["playable"] = manager != nullptr && manager->gp == game::GamePhase::Start && !manager->isMaskUI &&
+                        !game::PauseUI::GamePaused(*world) && !(card && card->showing());
   }
   state["storageReady"] = app::pageStorageReady() != 0;
   text = state.dump();
