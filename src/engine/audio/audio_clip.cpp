@@ -1,5 +1,7 @@
 #include "engine/audio/audio_clip.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +21,8 @@ namespace {
 
 constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatFloat = 3;
+constexpr std::uint16_t kFormatImaAdpcm =
+    0x11;  // 4 bits a sample: the browser build's sounds, a quarter the size
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 
 std::uint16_t u16(const unsigned char* p) {
@@ -39,10 +43,40 @@ std::string chunkName(const unsigned char* p) {
 }
 
 struct Format {
-  std::uint16_t encoding = 0;  // kFormatPcm or kFormatFloat, after unwrapping the extensible form
+  std::uint16_t encoding =
+      0;  // kFormatPcm, kFormatFloat or kFormatImaAdpcm, after unwrapping the extensible form
   int channels = 0;
   int sampleRate = 0;
-  int bytesPerSample = 0;
+  int bytesPerSample = 0;  // PCM and float
+  int blockAlign = 0;      // IMA ADPCM: the bytes of a block, and the frames it decodes to
+  int framesPerBlock = 0;
+};
+
+// IMA ADPCM's step sizes and the change of the step's index that each 4-bit code makes.
+constexpr std::int16_t kImaSteps[89] = {
+    7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
+    31,   34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,  118,
+    130,  143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,  494,
+    544,  598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878, 2066,
+    2272, 2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845, 8630,
+    9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+constexpr int kImaIndexChange[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
+
+// One channel's state through a block: the last sample and the index of the step.
+struct ImaChannel {
+  int sample = 0;
+  int index = 0;
+
+  float decode(unsigned code) {
+    const int step = kImaSteps[index];
+    int diff = step >> 3;
+    if (code & 1) diff += step >> 2;
+    if (code & 2) diff += step >> 1;
+    if (code & 4) diff += step;
+    sample = std::clamp(code & 8 ? sample - diff : sample + diff, -32768, 32767);
+    index = std::clamp(index + kImaIndexChange[code & 7], 0, 88);
+    return static_cast<float>(sample) / 32768.0f;
+  }
 };
 
 struct Span {
@@ -67,6 +101,7 @@ class WavReader {
 
     std::optional<Format> format;
     std::optional<Span> samples;
+    std::optional<std::uint32_t> factFrames;  // a compressed file's frame count, which its last block may pad
     std::size_t pos = 12;
     // Fewer than 8 bytes left cannot hold a chunk; such a tail is padding or junk and is ignored.
     while (pos + 8 <= end) {
@@ -82,11 +117,13 @@ class WavReader {
       }
       if (id == "fmt " && !format) format = readFormat(body, chunkSize);
       if (id == "data" && !samples) samples = Span{body, chunkSize};
+      if (id == "fact" && chunkSize >= 4 && !factFrames) factFrames = u32(data_ + body);
       // Chunks start on even offsets; the pad byte after an odd chunk may be missing at the very end.
       pos = body + chunkSize + (chunkSize & 1);
     }
     if (!format) fail("no fmt chunk");
     if (!samples) fail("no data chunk");
+    if (format->encoding == kFormatImaAdpcm) return decodeIma(*format, *samples, factFrames);
     return decode(*format, *samples);
   }
 
@@ -110,6 +147,7 @@ class WavReader {
     if (channels > 2) fail(fmt::format("{} channels; only mono and stereo are played", channels));
     if (rate == 0) fail("a sample rate of 0");
     if (rate > 1'000'000) fail(fmt::format("an implausible sample rate of {} Hz", rate));
+    if (f.encoding == kFormatImaAdpcm) return imaFormat(p, size, channels, rate, blockAlign, bits);
     if (f.encoding == kFormatPcm) {
       if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
         fail(fmt::format("{}-bit integer samples are not supported (8, 16, 24 or 32)", bits));
@@ -117,7 +155,8 @@ class WavReader {
       if (bits != 32 && bits != 64)
         fail(fmt::format("{}-bit float samples are not supported (32 or 64)", bits));
     } else {
-      fail(fmt::format("the sample format {} is not supported (integer PCM or float only)", f.encoding));
+      fail(fmt::format("the sample format {} is not supported (integer PCM, float or IMA ADPCM only)",
+                       f.encoding));
     }
     f.channels = channels;
     f.sampleRate = static_cast<int>(rate);
@@ -126,6 +165,63 @@ class WavReader {
       fail(fmt::format("a block align of {} does not fit {} channel(s) of {} bits", blockAlign, channels,
                        bits));
     return f;
+  }
+
+  // IMA ADPCM as WAV writers lay it out: blocks that each start, per channel, with the first sample and the
+  // step's index, followed by 4-bit codes (in stereo, four bytes of one channel, then four of the other).
+  Format imaFormat(const unsigned char* p, std::size_t size, int channels, std::uint32_t rate, int blockAlign,
+                   int bits) const {
+    if (bits != 4) fail(fmt::format("IMA ADPCM with {}-bit codes is not supported (4 only)", bits));
+    if (blockAlign < 4 * channels || (blockAlign - 4 * channels) % (4 * channels) != 0)
+      fail(fmt::format("a block align of {} does not fit IMA ADPCM blocks of {} channel(s)", blockAlign,
+                       channels));
+    Format f;
+    f.encoding = kFormatImaAdpcm;
+    f.channels = channels;
+    f.sampleRate = static_cast<int>(rate);
+    f.blockAlign = blockAlign;
+    f.framesPerBlock = (blockAlign - 4 * channels) * 2 / channels + 1;
+    // The frame count the writer gives must be the one its blocks hold.
+    if (size >= 20 && u16(p + 16) >= 2 && u16(p + 18) != f.framesPerBlock)
+      fail(fmt::format("{} frames a block do not fit a block align of {}", u16(p + 18), blockAlign));
+    return f;
+  }
+
+  std::shared_ptr<const AudioClip> decodeIma(const Format& f, Span span,
+                                             std::optional<std::uint32_t> factFrames) const {
+    const auto align = static_cast<std::size_t>(f.blockAlign);
+    const auto channels = static_cast<std::size_t>(f.channels);
+    std::vector<float> out;
+    out.reserve(span.size / align * static_cast<std::size_t>(f.framesPerBlock) * channels);
+    // A last block cut short still holds its header and whole groups of codes.
+    for (std::size_t at = 0; at + 4 * channels <= span.size; at += align) {
+      const unsigned char* block = data_ + span.offset + at;
+      const std::size_t bytes = std::min(align, span.size - at);
+      std::array<ImaChannel, 2> state;
+      for (std::size_t c = 0; c < channels; ++c) {
+        const unsigned char* h = block + 4 * c;
+        state[c].sample = static_cast<std::int16_t>(u16(h));
+        if (h[2] > 88) fail(fmt::format("an IMA ADPCM block at byte {} has a step index of {}", at, h[2]));
+        state[c].index = h[2];
+        out.push_back(static_cast<float>(state[c].sample) / 32768.0f);
+      }
+      // Each group of 4 bytes a channel carries 8 frames; the channels' groups take turns.
+      const std::size_t groups = (bytes - 4 * channels) / (4 * channels);
+      const std::size_t first = out.size();
+      out.resize(first + groups * 8 * channels);
+      for (std::size_t g = 0; g < groups; ++g) {
+        for (std::size_t c = 0; c < channels; ++c) {
+          const unsigned char* codes = block + 4 * channels + (g * channels + c) * 4;
+          for (std::size_t k = 0; k < 8; ++k) {
+            const unsigned code = k % 2 == 0 ? codes[k / 2] & 0x0F : codes[k / 2] >> 4;
+            out[first + (g * 8 + k) * channels + c] = state[c].decode(code);
+          }
+        }
+      }
+    }
+    if (factFrames && static_cast<std::size_t>(*factFrames) * channels < out.size())
+      out.resize(static_cast<std::size_t>(*factFrames) * channels);
+    return std::make_shared<const AudioClip>(path_, f.channels, f.sampleRate, std::move(out));
   }
 
   std::shared_ptr<const AudioClip> decode(const Format& f, Span span) const {

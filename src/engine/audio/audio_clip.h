@@ -19,8 +19,8 @@ class AudioClip {
   // count other than 1 or 2, a sample rate of 0, or a sample count that is not a whole number of frames.
   AudioClip(std::string path, int channels, int sampleRate, std::vector<float> samples);
 
-  // Decodes the bytes of a RIFF/WAVE file: integer PCM of 8, 16, 24 or 32 bits, or float of 32 or 64 bits,
-  // mono or stereo, at any rate. Throws DataError naming `path` when the file cannot be decoded.
+  // Decodes the bytes of a RIFF/WAVE file: integer PCM of 8, 16, 24 or 32 bits, float of 32 or 64 bits, or
+  // IMA ADPCM, mono or stereo, at any rate. Throws DataError naming `path` when the file cannot be decoded.
   static std::shared_ptr<const AudioClip> fromWav(std::string_view bytes, std::string path);
   // Reads and decodes a file; a file that cannot be read is a ResourceError naming `path`.
   static std::shared_ptr<const AudioClip> readWav(const std::filesystem::path& file, std::string path);

@@ -1,8 +1,10 @@
 #include "engine/audio/audio_clip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <numbers>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -111,6 +113,24 @@ TEST(AudioClipDecoding, ChunkLayoutsWritersProduceAreRead) {
   expectSamples(*unpadded, {0, 0.5f, -0.5f});
 }
 
+// IMA ADPCM as sox writes it (`sox -n -r 8000 -c 2 -e ima-adpcm F synth 0.1 sine 440 sine 660 vol 0.5`)
+// decodes to what sox decodes it to (`sox F -e signed-integer -b 16 F_decoded.wav`), sample for sample,
+// each channel its own, and exactly as long as the fact chunk says: the last block is padded.
+TEST(AudioClipDecoding, ImaAdpcmDecodesAsSoxDecodesIt) {
+  for (const std::string name : {"ima_mono", "ima_stereo"}) {
+    SCOPED_TRACE(name);
+    const fs::path folder = fs::path(MISHAP_FIXTURES) / "audio";
+    const auto clip = AudioClip::readWav(folder / (name + ".wav"), name);
+    const auto pcm = AudioClip::readWav(folder / (name + "_decoded.wav"), name);
+    EXPECT_EQ(clip->channels(), name == "ima_mono" ? 1 : 2);
+    EXPECT_EQ(clip->sampleRate(), 8000);
+    EXPECT_EQ(clip->frameCount(), 800u);
+    // sox decodes the padding of the last block too.
+    const std::vector<float> fromSox(pcm->samples().begin(), pcm->samples().begin() + clip->samples().size());
+    expectSamples(*clip, fromSox);
+  }
+}
+
 TEST(AudioClipDecoding, NameLengthAndFramesFollowThePathAndRate) {
   const auto clip = AudioClip::fromWav(wav(fmtChunk(1, 2, 4, 16) + chunk("data", int16s({1, 2, 3, 4, 5, 6}))),
                                        "Audio/Ui/tap");
@@ -161,6 +181,10 @@ TEST_F(AudioClipBadFiles, EachIsADataErrorNamingTheFileAndTheFault) {
       {"six_channels", wav(fmtChunk(1, 6, 1000, 16) + data16), "6 channels"},
       {"zero_rate", wav(fmtChunk(1, 1, 0, 16) + data16), "sample rate of 0"},
       {"adpcm", wav(fmtChunk(2, 1, 1000, 4, 1) + data16), "sample format 2"},
+      {"ima_3_bit", wav(fmtChunk(0x11, 1, 1000, 3, 256) + data16), "3-bit codes"},
+      {"ima_block_align", wav(fmtChunk(0x11, 2, 1000, 4, 12) + data16), "block align of 12"},
+      {"ima_step_index", wav(fmtChunk(0x11, 1, 1000, 4, 8) + chunk("data", le(0, 2) + le(89, 1) + le(0, 5))),
+       "step index of 89"},
       {"12_bit", wav(fmtChunk(1, 1, 1000, 12, 2) + data16), "12-bit integer"},
       {"16_bit_float", wav(fmtChunk(3, 1, 1000, 16) + data16), "16-bit float"},
       {"block_align", wav(fmtChunk(1, 2, 1000, 16, 2) + data16), "block align of 2"},
