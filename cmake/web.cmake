@@ -43,8 +43,10 @@ add_link_options(-fexceptions)
 # The page: called after the game is linked (mishap_web_page), in the build's folder for the site.
 set(MISHAP_WEB_SITE "${PROJECT_BINARY_DIR}/site" CACHE PATH "Where the browser build writes the site")
 set(MISHAP_WEB_RESOURCES "" CACHE PATH "The resources for the site, the art drawn to PNG (scripts/web)")
+set(MISHAP_WEB_FONT "" CACHE FILEPATH "The game's font cut to the letters it shows (scripts/web)")
 function(mishap_web_page target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${MISHAP_WEB_SITE}" SUFFIX ".js")
+  # The drawer opens the font by the path it has on the desktop.
   set(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
   target_link_options(${target} PRIVATE
     "SHELL:-s ENVIRONMENT=web"
@@ -57,7 +59,7 @@ function(mishap_web_page target)
     -lidbfs.js
     "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/app/web/storage.js"
     "SHELL:--preload-file ${MISHAP_WEB_RESOURCES}@/resources"
-    "SHELL:--preload-file ${font}@${font}")
+    "SHELL:--preload-file ${MISHAP_WEB_FONT}@${font}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/src/app/web/storage.js"
                                                              "${MISHAP_WEB_RESOURCES}/.stamp")
   add_custom_command(TARGET ${target} POST_BUILD

@@ -56,11 +56,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mishap_state() {
     state["level"] = world->prefs().getInt(game::G::LEVEL, 1);
     state["money"] = game::G::dc(*world).GetMoney();
     state["result"] = app::shownResult(manager);
-    // A level takes a drag in its Start phase (Play is never entered by the game), once the start panel is
-    // gone, while no pause and no how-to-play card is on top.
+    // A level takes the player's input once the start panel is gone (isMaskUI), until its result, while no
+    // pause and no how-to-play card is on top: a drag in the Start phase, or on a cloud level before it the
+    // choice of the weather.
     const game::HowToPlay* card = manager ? manager->howToPlay.get() : nullptr;
-    state["playable"] = manager != nullptr && manager->gp == game::GamePhase::Start && !manager->isMaskUI &&
-                        !game::PauseUI::GamePaused(*world) && !(card && card->showing());
+    const bool inPlay =
+        manager && (manager->gp == game::GamePhase::Prepare || manager->gp == game::GamePhase::Start);
+    state["playable"] =
+        inPlay && !manager->isMaskUI && !game::PauseUI::GamePaused(*world) && !(card && card->showing());
   }
   state["storageReady"] = app::pageStorageReady() != 0;
   text = state.dump();
