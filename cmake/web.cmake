@@ -61,8 +61,11 @@ function(mishap_web_page target)
     "SHELL:--preload-file ${MISHAP_WEB_RESOURCES}@/resources"
     "SHELL:--preload-file ${MISHAP_WEB_FONT}@${font}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/src/app/web/storage.js"
+                                                             "${PROJECT_SOURCE_DIR}/src/app/web/index.html"
                                                              "${MISHAP_WEB_RESOURCES}/.stamp")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${PROJECT_SOURCE_DIR}/src/app/web/index.html"
-            "${MISHAP_WEB_SITE}/index.html")
+            "${MISHAP_WEB_SITE}/index.html"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${PROJECT_SOURCE_DIR}/dist/icons/256x256/mishap.png"
+            "${MISHAP_WEB_SITE}/icon.png")
 endfunction()

@@ -30,11 +30,11 @@ namespace {
 
 using Words = std::vector<CheckWord>;
 
-[[noreturn]] void fail(const std::string& message) {
+[[noreturn]] void checkFailed(const std::string& message) {
   throw std::invalid_argument(message);
 }
 
-std::optional<double> number(std::string_view word) {
+std::optional<double> checkNumber(std::string_view word) {
   return finiteNumber(word, 1e18);
 }
 
@@ -78,16 +78,16 @@ class Reader {
   const CheckWord& peek() const { return words_[at_]; }
   bool next(std::string_view word) const { return !done() && !peek().quoted && peek().text == word; }
   const CheckWord& take(std::string_view what) {
-    if (done()) fail(fmt::format("expected {}", what));
+    if (done()) checkFailed(fmt::format("expected {}", what));
     return words_[at_++];
   }
   double takeNumber(std::string_view what) {
     const CheckWord& w = take(what);
-    const auto v = w.quoted ? std::nullopt : number(w.text);
-    if (!v) fail(fmt::format("\"{}\" is not a number (expected {})", w.text, what));
+    const auto v = w.quoted ? std::nullopt : checkNumber(w.text);
+    if (!v) checkFailed(fmt::format("\"{}\" is not a number (expected {})", w.text, what));
     return *v;
   }
-  bool nextIsNumber() const { return !done() && !peek().quoted && number(peek().text).has_value(); }
+  bool nextIsNumber() const { return !done() && !peek().quoted && checkNumber(peek().text).has_value(); }
 
   // The path of an object or a source: one quoted word, or the words up to the first property word.
   template <std::size_t N>
@@ -96,7 +96,7 @@ class Reader {
     std::string out;
     while (!done() && !(isOneOf(peek().text, properties) && !out.empty()))
       out += (out.empty() ? "" : " ") + words_[at_++].text;
-    if (out.empty()) fail(fmt::format("expected {}", what));
+    if (out.empty()) checkFailed(fmt::format("expected {}", what));
     return out;
   }
 
@@ -105,7 +105,7 @@ class Reader {
     if (!next("within")) return;
     ++at_;
     const double t = takeNumber("a tolerance after `within`");
-    if (t < 0) fail("a tolerance cannot be negative");
+    if (t < 0) checkFailed("a tolerance cannot be negative");
     check.within = t;
   }
 
@@ -116,7 +116,7 @@ class Reader {
     return out;
   }
   void end() const {
-    if (!done()) fail(fmt::format("unexpected \"{}\" at the end", peek().text));
+    if (!done()) checkFailed(fmt::format("unexpected \"{}\" at the end", peek().text));
   }
 
  private:
@@ -130,7 +130,7 @@ nlohmann::json literal(const CheckWord& w) {
     if (w.text == "true") return true;
     if (w.text == "false") return false;
     if (w.text == "null") return nullptr;
-    if (const auto v = number(w.text)) return *v;
+    if (const auto v = checkNumber(w.text)) return *v;
   }
   return w.text;
 }
@@ -172,7 +172,7 @@ void objectProperty(Reader& r, Check& c) {
   } else if (c.property == "component") {
     c.text = r.take("a component's class name").text;
   } else if (c.property != "exists" && c.property != "missing") {
-    fail(
+    checkFailed(
         fmt::format("\"{}\" is not something to check of an object (active, inactive, position, scale, "
                     "rotation, alpha, text, rect, component, exists, missing)",
                     c.property));
@@ -190,7 +190,7 @@ void soundProperty(Reader& r, Check& c) {
   } else if (c.property == "clip") {
     c.text = r.take("a clip's name").text;
   } else if (!isOneOf(c.property, kSoundProperties)) {
-    fail(fmt::format(
+    checkFailed(fmt::format(
         "\"{}\" is not something to check of a source (playing, waiting, paused, stopped, volume, clip)",
         c.property));
   }
@@ -223,7 +223,7 @@ std::vector<CheckWord> splitCheckWords(std::string_view text) {
         }
         w.text += ch;
       }
-      if (!closed) fail("a quoted text has no closing \"");
+      if (!closed) checkFailed("a quoted text has no closing \"");
     } else {
       while (i < text.size() && !space(text[i]))
         w.text += text[i++];
@@ -236,12 +236,13 @@ std::vector<CheckWord> splitCheckWords(std::string_view text) {
 Check parseCheck(const Words& words) {
   Reader r(words);
   Check c;
-  if (r.done()) fail("expected a condition (an object's path, sound, phase, pref, money, level or trace)");
+  if (r.done())
+    checkFailed("expected a condition (an object's path, sound, phase, pref, money, level or trace)");
   const std::string first = r.peek().quoted ? std::string() : r.peek().text;
   if (first == "no" || first == "trace") {
     if (first == "no") {
       r.take("no");
-      if (!r.next("trace")) fail("expected `no trace KIND`");
+      if (!r.next("trace")) checkFailed("expected `no trace KIND`");
       c.negated = true;
     }
     r.take("trace");
@@ -249,15 +250,15 @@ Check parseCheck(const Words& words) {
     c.target = r.take("the kind of a trace line").text;
     while (!r.done() && !r.next("within") && !r.next("count")) {
       std::string field = r.take("a member's name").text;
-      if (r.done()) fail(fmt::format("expected the value of \"{}\"", field));
+      if (r.done()) checkFailed(fmt::format("expected the value of \"{}\"", field));
       c.fields.emplace_back(std::move(field), literal(r.take("a value")));
     }
     r.within(c);
     if (r.next("count")) {
-      if (c.negated) fail("`no trace` takes no count (write `count 0`)");
+      if (c.negated) checkFailed("`no trace` takes no count (write `count 0`)");
       r.take("count");
       const double n = r.takeNumber("a number of lines after `count`");
-      if (n < 0 || n != std::floor(n) || n > 1e9) fail("a count is a whole number from 0");
+      if (n < 0 || n != std::floor(n) || n > 1e9) checkFailed("a count is a whole number from 0");
       c.count = static_cast<int>(n);
       r.within(c);
     }
@@ -268,7 +269,8 @@ Check parseCheck(const Words& words) {
     static constexpr std::array<std::string_view, 6> phases{"Prepare",  "Start",     "Play",
                                                             "GameOver", "DoNothing", "none"};
     if (!isOneOf(c.text, phases))
-      fail(fmt::format("\"{}\" is not a phase (Prepare, Start, Play, GameOver, DoNothing or none)", c.text));
+      checkFailed(
+          fmt::format("\"{}\" is not a phase (Prepare, Start, Play, GameOver, DoNothing or none)", c.text));
   } else if (first == "focus") {
     r.take("focus");
     c.subject = Check::Subject::Focus;
@@ -444,7 +446,7 @@ CheckOutcome prefCheck(const Check& c, const engine::PreferenceStore& prefs) {
   if (const auto* text = std::get_if<std::string>(&*stored)) return {*text == c.text, quote(*text)};
   const double value =
       std::holds_alternative<int>(*stored) ? std::get<int>(*stored) : std::get<float>(*stored);
-  const auto expected = c.quoted ? std::nullopt : number(c.text);
+  const auto expected = c.quoted ? std::nullopt : checkNumber(c.text);
   return {expected && near(value, *expected, c.within), show(value)};
 }
 

@@ -93,9 +93,9 @@ bool met(const engine::Prototype& layout, const SceneNeed& need, const engine::C
   return false;
 }
 
-class Checker {
+class NeedsChecker {
  public:
-  explicit Checker(engine::World& world) : world_(world) {}
+  explicit NeedsChecker(engine::World& world) : world_(world) {}
 
   void scenes() {
     std::set<std::string> names = {Scenes::START_SCENE, Scenes::PLAY_SCENE, Scenes::SHOP_SCENE};
@@ -238,7 +238,7 @@ class Checker {
 }  // namespace
 
 std::vector<std::string> CheckScenes(engine::World& world) {
-  Checker checker(world);
+  NeedsChecker checker(world);
   checker.scenes();
   checker.loaded();
   return std::move(checker.problems);

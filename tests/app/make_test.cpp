@@ -35,9 +35,9 @@ game::GameLevelData readCatalogue(const fs::path& file) {
 }
 
 // A folder of its own for one test.
-class Scratch {
+class MakeScratch {
  public:
-  Scratch() {
+  MakeScratch() {
     static int counter = 0;
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     root_ = fs::temp_directory_path() / ("mishap-make-" + std::to_string(::getpid()) + "-" + test->name() +
@@ -45,7 +45,7 @@ class Scratch {
     fs::remove_all(root_);
     fs::create_directories(root_);
   }
-  ~Scratch() {
+  ~MakeScratch() {
     std::error_code ignored;
     fs::remove_all(root_, ignored);
   }
@@ -59,7 +59,7 @@ class Scratch {
   fs::path root_;
 };
 
-struct Outcome {
+struct MadeFiles {
   int code = 0;
   std::string out, err;
 };
@@ -94,21 +94,21 @@ class Make : public ::testing::Test {
     return scratch_.write(name, layout.dump(2));
   }
 
-  Outcome make(std::vector<std::string> files, bool cover = false) const {
+  MadeFiles make(std::vector<std::string> files, bool cover = false) const {
     app::MakeOptions o;
     o.resources = resources();
     o.cover = cover;
     for (auto& f : files)
       o.files.emplace_back(f);
     std::ostringstream out, err;
-    Outcome result;
+    MadeFiles result;
     result.code = app::runMake(o, out, err);
     result.out = out.str();
     result.err = err.str();
     return result;
   }
 
-  Scratch scratch_;
+  MakeScratch scratch_;
 };
 
 // Every shipped scene has its authored file, and making them all into an empty catalogue gives the shipped
@@ -124,7 +124,7 @@ TEST_F(Make, TheAuthoredScenesRemakeTheShippedCatalogue) {
   std::sort(files.rbegin(), files.rend());
   ASSERT_EQ(files.size(), expected.sceneData.size()) << "one authored file per shipped scene";
 
-  const Outcome made = make(files);
+  const MadeFiles made = make(files);
   EXPECT_EQ(made.code, app::kExitOk) << made.out << made.err;
   EXPECT_EQ(std::count(made.out.begin(), made.out.end(), '\n'), static_cast<long>(files.size())) << made.out;
 
@@ -223,7 +223,7 @@ TEST_F(Make, SavesRefusesOrCannotReadAndKeepsTheCatalogueOnARefusal) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::ofstream(catalogue(), std::ios::binary) << shipped;
-    const Outcome made = make(c.files(), c.cover);
+    const MadeFiles made = make(c.files(), c.cover);
     EXPECT_EQ(made.code, c.code) << made.out << made.err;
     EXPECT_THAT(made.out, ::testing::HasSubstr(c.said));
     EXPECT_EQ(readText(catalogue()) == shipped, c.unchanged) << made.out;
@@ -232,13 +232,13 @@ TEST_F(Make, SavesRefusesOrCannotReadAndKeepsTheCatalogueOnARefusal) {
 
 TEST_F(Make, PrintWritesTheRecordAndSavesNothing) {
   const std::string before = readText(catalogue());
-  const Outcome made = [&] {
+  const MadeFiles made = [&] {
     app::MakeOptions o;
     o.resources = resources();
     o.print = true;
     o.files = {authored(3)};
     std::ostringstream out, err;
-    Outcome r;
+    MadeFiles r;
     r.code = app::runMake(o, out, err);
     r.out = out.str();
     return r;

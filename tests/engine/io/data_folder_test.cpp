@@ -41,7 +41,7 @@ class EnvGuard {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-struct Case {
+struct FolderCase {
   std::optional<std::string> commandLine;
   std::optional<std::string> mishapDataDir;
   std::optional<std::string> xdgDataHome;
@@ -52,7 +52,7 @@ struct Case {
 TEST(DataFolder, PrecedenceTable) {
   EnvGuard guard({"MISHAP_DATA_DIR", "XDG_DATA_HOME", "HOME"});
   const std::optional<std::string> none;
-  const Case cases[] = {
+  const FolderCase cases[] = {
       {"/cmd", "/env", "/xdg", "/home/p", "/cmd"},
       {"saves", "/env", "/xdg", "/home/p", "saves"},  // a relative --data-dir is the player's choice
       {"", "/env", "/xdg", "/home/p", "/env"},        // an empty --data-dir names nothing
@@ -65,7 +65,7 @@ TEST(DataFolder, PrecedenceTable) {
       {none, none, none, "", "./mishap-data"},
       {none, none, none, none, "./mishap-data"},
   };
-  for (const Case& c : cases) {
+  for (const FolderCase& c : cases) {
     EnvGuard::set("MISHAP_DATA_DIR", c.mishapDataDir);
     EnvGuard::set("XDG_DATA_HOME", c.xdgDataHome);
     EnvGuard::set("HOME", c.home);

@@ -8,14 +8,14 @@ using game::FlashLimit;
 
 namespace {
 
-struct Case {
+struct FlashCase {
   const char* what;
   std::vector<double> before;  // flashes already counted
   double now;
   double wait;  // seconds until the next may start
 };
 
-class FlashLimitCases : public testing::TestWithParam<Case> {};
+class FlashLimitCases : public testing::TestWithParam<FlashCase> {};
 
 TEST_P(FlashLimitCases, HoldsBackTheFourthFlashOfASecond) {
   FlashLimit limit;
@@ -26,16 +26,16 @@ TEST_P(FlashLimitCases, HoldsBackTheFourthFlashOfASecond) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, FlashLimitCases,
-    testing::Values(Case{"the first flash goes at once", {}, 0.5, 0},
-                    Case{"three in a second go at once", {0, 0.45}, 0.9, 0},
-                    Case{"the fourth waits until the first is a second old", {0, 0.45, 0.9}, 0.95, 0.05},
-                    Case{"a second after the first, it goes", {0, 0.45, 0.9}, 1.0, 0},
-                    Case{"the window moves on with each flash", {0, 0.45, 0.9, 1.0}, 1.1, 0.35},
-                    Case{"a burst in one frame waits a whole second", {2, 2, 2}, 2, 1},
-                    Case{"old flashes no longer count", {0, 0.1, 0.2}, 5, 0},
+    testing::Values(FlashCase{"the first flash goes at once", {}, 0.5, 0},
+                    FlashCase{"three in a second go at once", {0, 0.45}, 0.9, 0},
+                    FlashCase{"the fourth waits until the first is a second old", {0, 0.45, 0.9}, 0.95, 0.05},
+                    FlashCase{"a second after the first, it goes", {0, 0.45, 0.9}, 1.0, 0},
+                    FlashCase{"the window moves on with each flash", {0, 0.45, 0.9, 1.0}, 1.1, 0.35},
+                    FlashCase{"a burst in one frame waits a whole second", {2, 2, 2}, 2, 1},
+                    FlashCase{"old flashes no longer count", {0, 0.1, 0.2}, 5, 0},
                     // A clock that adds sixtieths shows 1 s as a hair less; that is not a flash too early.
-                    Case{"the clock's rounding is on time", {0, 0.1, 0.2}, 1 - 1e-9, 0}),
-    [](const testing::TestParamInfo<Case>& param) { return "case" + std::to_string(param.index); });
+                    FlashCase{"the clock's rounding is on time", {0, 0.1, 0.2}, 1 - 1e-9, 0}),
+    [](const testing::TestParamInfo<FlashCase>& param) { return "case" + std::to_string(param.index); });
 
 // However the effects ask, no second ever holds more than three counted flashes.
 TEST(FlashLimit, NoSecondHoldsMoreThanThree) {
