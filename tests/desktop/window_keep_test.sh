@@ -10,30 +10,13 @@ set -euo pipefail
 
 mishap=$(realpath "$1") resources=$(realpath "$2")
 display_w=1920 display_h=1080
-work=$(mktemp -d)
-xvfb_pid="" game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "window keep test: $*" >&2
-  [ -f "$work/game.out" ] && tail -n 20 "$work/game.out" >&2
-  exit 1
-}
-for tool in Xvfb xdotool xwininfo; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup installs it)"
-done
+test_name="window keep test"
+# shellcheck source=virtual_display.sh
+source "$(dirname "$0")/virtual_display.sh"
+test_log=$work/game.out
+need_tools Xvfb xdotool xwininfo
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${display_w}x${display_h}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-exec 3>&-
-export DISPLAY=":$(head -n1 "$work/display")"
+start_display "$display_w" "$display_h"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
 
 window=""

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Plays an input script in a real window on a virtual display with synthetic mouse events, and checks that the
-# window shows the same pictures as a headless run of the same moves; with --heard, also that the sound device
-# received sound (for scripts with sounds of a few seconds: a click may be over before a loaded machine's
-# sound thread mixes it).
+# Plays an input script in a real window on a virtual display with synthetic keys and mouse events, and checks
+# that the window shows the same pictures as a headless run of the same moves; with --heard, also that the
+# sound device received sound (for scripts with sounds of a few seconds: a click may be over before a loaded
+# machine's sound thread mixes it). Game options after the script (preferences, say) go to both runs: a level
+# played by keyboard alone, or with tap to carry.
 #
-#   window_play_test.sh MISHAP RESOURCES SCRIPT [--heard]
+#   window_play_test.sh MISHAP RESOURCES SCRIPT [--heard] [GAME OPTION...]
 #
 # The script is an input script (docs/automation.md) of press, move, release, key, wait and screenshot
 # lines. The headless run writes the screenshots; in the window each `screenshot FILE` waits until a capture of the
@@ -13,42 +14,27 @@
 # them).
 set -euo pipefail
 
-mishap=$(realpath "$1") resources=$(realpath "$2") script=$(realpath "$3") heard=${4:-}
+mishap=$(realpath "$1") resources=$(realpath "$2") script=$(realpath "$3") heard=""
+shift 3
+if [ "${1:-}" = --heard ]; then heard=--heard && shift; fi
+options=("$@")
 screen_w=1080 screen_h=1920
 tolerance=2            # percent of the pixels that may differ (snowflakes, a random reward)
 fuzz=12%               # how far a pixel's colour may be off and still count as the same
 patience=30            # seconds to wait for each picture
 
-work=$(mktemp -d)
-xvfb_pid="" game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "window test: $*" >&2
-  [ -f "$work/data/mishap.log" ] && tail -n 20 "$work/data/mishap.log" >&2
-  exit 1
-}
-for tool in Xvfb xdotool import compare identify; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup installs it)"
-done
+test_name="window test"
+# shellcheck source=virtual_display.sh
+source "$(dirname "$0")/virtual_display.sh"
+need_tools Xvfb xdotool import compare identify
 
 # 1. The pictures, headless.
 mkdir -p "$work/headless" "$work/data"
 (cd "$work/headless" && "$mishap" --headless --resources "$resources" --data-dir "$work/headless-data" \
-  --seed 1 --script "$script" >/dev/null 2>&1) || fail "the headless run failed"
+  --seed 1 "${options[@]}" --script "$script" >/dev/null 2>&1) || fail "the headless run failed"
 
 # 2. A virtual display of the game's screen size; Xvfb picks a free display number.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-exec 3>&-
-export DISPLAY=":$(head -n1 "$work/display")"
+start_display "$screen_w" "$screen_h"
 
 # 3. The game in a window as large as the screen, drawn by the software renderer as the screenshots are,
 # its sound written to a file.
@@ -56,7 +42,7 @@ export DISPLAY=":$(head -n1 "$work/display")"
 # SDL loads and unloads on its own, leave blocks behind; the game's own code is checked by the other tests.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_RENDER_DRIVER=software
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" "$mishap" --resources "$resources" \
-  --data-dir "$work/data" --seed 1 --window "${screen_w}x${screen_h}" >"$work/game.out" 2>&1 &
+  --data-dir "$work/data" --seed 1 "${options[@]}" --window "${screen_w}x${screen_h}" >"$work/game.out" 2>&1 &
 game_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^mishap$' | head -n1) ||
   fail "no window appeared: $(cat "$work/game.out")"

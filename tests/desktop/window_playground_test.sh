@@ -15,22 +15,10 @@ tolerance=3  # percent of the pixels that may differ (the tail sways)
 fuzz=12%
 patience=30
 
-work=$(mktemp -d)
-xvfb_pid="" game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "playground window test: $*" >&2
-  [ -f "$work/data/mishap.log" ] && tail -n 20 "$work/data/mishap.log" >&2
-  exit 1
-}
-for tool in Xvfb xdotool import compare; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup installs it)"
-done
+test_name="playground window test"
+# shellcheck source=virtual_display.sh
+source "$(dirname "$0")/virtual_display.sh"
+need_tools Xvfb xdotool import compare
 
 # 1. The first pictures, headless: the playground standing, without and with the on-screen buttons.
 (cd "$work" && "$mishap" --headless --resources "$resources" --data-dir "$work/headless-data" --seed 1 \
@@ -40,13 +28,7 @@ done
   fail "the handheld headless run failed"
 
 # 2. A virtual display of the game's screen size.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-exec 3>&-
-export DISPLAY=":$(head -n1 "$work/display")"
+start_display "$screen_w" "$screen_h"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_RENDER_DRIVER=software
 
 window=""
