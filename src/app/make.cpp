@@ -11,6 +11,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/io/data_error.h"
 #include "game/authoring/authored_scene.h"
+#include "game/authoring/interrupted_saves.h"
 #include "game/authoring/level_scene_data.h"
 #include "game/authoring/maker.h"
 #include "game/data/catalogue_json.h"
@@ -73,6 +74,8 @@ int runMake(const MakeOptions& options, std::ostream& out, std::ostream& err) {
   engine::World& world = runner.world();
   game::registerGameTypes(world.registry());
   game::DataCenter& dc = game::G::dc(world);
+  for (const auto& removed : game::RemoveInterruptedSaves(world))
+    err << "mishap make: removed " << removed.string() << ", left by a save that was cut short\n";
   if (!options.print) {
     try {
       dc.Load();

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -246,6 +247,36 @@ TEST_F(Make, PrintWritesTheRecordAndSavesNothing) {
   EXPECT_EQ(made.code, app::kExitOk);
   EXPECT_EQ(json::parse(made.out), json::parse(readText(catalogue()))["sceneData"][2]);
   EXPECT_EQ(readText(catalogue()), before);
+}
+
+// A make killed while it wrote the catalogue (or a maker while it wrote a scene) leaves its temporary file;
+// the next make removes those of processes that ended, and only those.
+TEST_F(Make, AStartRemovesTheFilesOfSavesThatWereCutShort) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string dead = ".tmp-" + std::to_string(child);
+  const std::string living = ".tmp-" + std::to_string(::getppid());
+  fs::create_directories(resources() / "AuthoredScenes");
+  const std::vector<fs::path> removed = {resources() / ("game_level_data.json" + dead),
+                                         resources() / "AuthoredScenes" / ("Scene1.json" + dead)};
+  const std::vector<fs::path> kept = {resources() / ("game_level_data.json" + living),
+                                      resources() / ("game_data.json" + dead),  // no save writes it
+                                      resources() / "Sprite" / ("sun.svg" + dead)};
+  for (const auto& file : removed)
+    std::ofstream(file) << "{\"sceneData\": [";
+  for (const auto& file : kept)
+    std::ofstream(file) << "";
+
+  const MadeFiles made = make({authored(1).string()});
+  EXPECT_EQ(made.code, app::kExitFailure) << "scene 1 is taken: " << made.out;
+  for (const auto& file : removed) {
+    EXPECT_FALSE(fs::exists(file)) << file;
+    EXPECT_THAT(made.err,
+                ::testing::HasSubstr("removed " + file.string() + ", left by a save that was cut short"));
+  }
+  for (const auto& file : kept)
+    EXPECT_TRUE(fs::exists(file)) << file;
 }
 
 }  // namespace

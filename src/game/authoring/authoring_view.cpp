@@ -24,6 +24,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widget.h"
 #include "game/authoring/authored_scene.h"
+#include "game/authoring/interrupted_saves.h"
 #include "game/authoring/level_scene_data.h"
 #include "game/authoring/maker.h"
 #include "game/authoring/set_event_point.h"
@@ -75,6 +76,7 @@ AuthoringView& AuthoringView::open(engine::World& world, const std::filesystem::
                             "the maker's panel needs an AuthoringView and a Panel with the Maker");
   view->file_ = file;
   view->maker_ = panel->getComponent<Maker>();
+  RemoveInterruptedSaves(world, &file);
   try {
     view->load(false);
   } catch (...) {

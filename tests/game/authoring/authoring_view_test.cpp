@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -128,6 +130,21 @@ TEST_F(AuthoringViewTest, AnUnreadableFileIsRefusedNamingIt) {
   }
   runner->step();
   EXPECT_EQ(world().find("Canvas/MakerUI"), nullptr) << "no panel is left over a scene that is not there";
+}
+
+// A maker killed during Ctrl+S leaves the file's temporary beside it; the next maker on the file removes it,
+// and not that of a save going on now.
+TEST_F(AuthoringViewTest, OpeningRemovesWhatASaveThatWasCutShortLeft) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const fs::path left = dir / ("Scene1.json.tmp-" + std::to_string(child));
+  const fs::path going = dir / ("Scene1.json.tmp-" + std::to_string(::getppid()));
+  std::ofstream(left) << "{\"objects\": [";
+  std::ofstream(going) << "";
+  AuthoringView::open(world(), file);
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_TRUE(fs::exists(going));
 }
 
 // The geometry of the shipped hill: its object at (0, -6), control point 5 at (4.8, 1.9) with the sign on it.
