@@ -41,9 +41,25 @@ constexpr float kGrabRadius = 0.3f;  // an event point of a smaller area can sti
 constexpr engine::Color kHandleFill = {1, 1, 1, 0.85f};
 constexpr float kHandleRadius = 0.12f;
 
+// The nearest hundredth, as the float that its decimal text reads as: 240 hundredths are 2.4, where
+// 240 * 0.01f would be 2.3999999 and be written so.
 float snap(float v) {
-  const float s = std::round(v / AuthoringView::kGrid) * AuthoringView::kGrid;
+  const double hundredths = std::round(static_cast<double>(v) * 100);
+  const auto s = static_cast<float>(hundredths / 100);
   return s == 0 ? 0.0f : s;  // no "-0" in the file
+}
+
+// A number moved from `from` towards `to`, on the grid; one that the move leaves in the same hundredth keeps
+// its value as it was read, so that a coordinate nobody changed is written back as it was (also one written
+// by hand more finely than the grid).
+float moveTo(float from, float to) {
+  const float s = snap(to);
+  return s == snap(from) ? from : s;
+}
+
+// An event point's radius after the wheel turned by `notches`.
+float resized(float radius, float notches) {
+  return std::max(AuthoringView::kMinRadius, moveTo(radius, radius + notches * AuthoringView::kWheelStep));
 }
 
 engine::Vec2 planar(engine::Vec3 v) {
@@ -297,7 +313,8 @@ void AuthoringView::drag() {
     engine::SpriteShape& shape = *draggedPoint_->shape;
     if (draggedPoint_->index < shape.spline.pointCount()) {
       const engine::Vec3 local = shape.object().inverseTransformPoint(at);
-      shape.spline.setPosition(draggedPoint_->index, {snap(local.x), snap(local.y)});
+      const engine::Vec2 was = shape.spline.position(draggedPoint_->index);
+      shape.spline.setPosition(draggedPoint_->index, {moveTo(was.x, local.x), moveTo(was.y, local.y)});
     }
   }
   if (input.mouseButtonUp(0)) draggedPoint_.reset();
@@ -306,16 +323,14 @@ void AuthoringView::drag() {
     const engine::Vec3 target = at + grabOffset_;
     engine::Vec3 local = o.parent() ? o.parent()->inverseTransformPoint({target.x, target.y, o.position().z})
                                     : engine::Vec3{target.x, target.y, o.position().z};
-    local.x = snap(local.x);
-    local.y = snap(local.y);
-    local.z = o.localPosition().z;
+    const engine::Vec3 was = o.localPosition();
+    local = {moveTo(was.x, local.x), moveTo(was.y, local.y), was.z};
     o.setLocalPosition(local);
   }
   if (input.mouseButtonUp(0)) dragged_ = nullptr;
 
   if (const float notches = input.wheel(); notches != 0)
-    if (Authored* point = pointAt(at))
-      point->point->raidusX = std::max(kMinRadius, snap(point->point->raidusX + notches * kWheelStep));
+    if (Authored* point = pointAt(at)) point->point->raidusX = resized(point->point->raidusX, notches);
 }
 
 AuthoringView::Authored* AuthoringView::selected() {
@@ -350,11 +365,12 @@ void AuthoringView::moveByKeys() {
     if (!input.keyDown(kArrows[i])) continue;
     focus.take(kArrows[i]);
     const engine::Vec3 at = o.localPosition();
-    o.setLocalPosition({snap(at.x + kWays[i].x * step), snap(at.y + kWays[i].y * step), at.z});
+    o.setLocalPosition(
+        {moveTo(at.x, at.x + kWays[i].x * step), moveTo(at.y, at.y + kWays[i].y * step), at.z});
   }
   if (SetEventPoint* point = a->point.get()) {
     const float notches = (input.keyDown(Key::E) ? 1.0f : 0.0f) - (input.keyDown(Key::Q) ? 1.0f : 0.0f);
-    if (notches != 0) point->raidusX = std::max(kMinRadius, snap(point->raidusX + notches * kWheelStep));
+    if (notches != 0) point->raidusX = resized(point->raidusX, notches);
   }
 }
 

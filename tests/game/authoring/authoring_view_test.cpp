@@ -17,11 +17,14 @@
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/data_error.h"
+#include "engine/render/camera.h"
 #include "engine/render/sprite_shape.h"
 #include "engine/ui/button.h"
 #include "engine/ui/keyboard_focus.h"
 #include "engine/ui/text.h"
+#include "game/authoring/level_scene_data.h"
 #include "game/authoring/set_event_point.h"
+#include "game/data/catalogue_json.h"
 #include "game/game_types.h"
 #include "support/level_play.h"
 
@@ -145,6 +148,58 @@ TEST_F(AuthoringViewTest, OpeningRemovesWhatASaveThatWasCutShortLeft) {
   AuthoringView::open(world(), file);
   EXPECT_FALSE(fs::exists(left));
   EXPECT_TRUE(fs::exists(going));
+}
+
+// Numbers are kept to hundredths as their decimal text says them, and a coordinate that no move changed is
+// written back as it was read, also one written more finely than the maker's grid.
+TEST_F(AuthoringViewTest, SavesWriteHundredthsAndLeaveUntouchedNumbersAsTheyWere) {
+  std::string text = readText(file);
+  text.replace(text.find("\"raidusX\": 1.8"), 14, "\"raidusX\": 2");
+  text.replace(text.find("[3.6, -3.0]"), 11, "[3.6, -3.015]");
+  writeFromOutside(text);
+  AuthoringView& view = AuthoringView::open(world(), file);
+  runner->step(2);
+  runner->mouseMove(engine::Camera::main(world())->worldToScreen({-1.5f, -3.9f, 0}));
+  runner->input().queueWheel(4);  // four notches on a radius of 2
+  runner->step();
+  test::dragWorld(*runner, {-1.5f, -3.9f, 0}, {-0.5f, -3.9f, 0});  // point 0 along x only
+  ASSERT_NEAR(point(0).object().localPosition().x, -0.5f, 1e-6f);
+  const auto press = [&](engine::Key key, bool shift = false) {
+    if (shift) runner->keyDown(engine::Key::LeftShift);
+    runner->keyDown(key);
+    runner->step();
+    runner->keyUp(key);
+    if (shift) runner->keyUp(engine::Key::LeftShift);
+    runner->step();
+  };
+  const auto pick = [&](const std::string& name) {
+    for (int presses = 0; world()
+                              .find("Canvas/MakerUI/Panel/File")
+                              ->getComponent<engine::Text>()
+                              ->text.find("[N] " + name + ":") == std::string::npos;
+         ++presses) {
+      ASSERT_LT(presses, 40);
+      press(engine::Key::N);
+    }
+  };
+  pick("Point0");  // three hundredths further right
+  for (int i = 0; i < 3; ++i)
+    press(engine::Key::Right, true);
+  pick("Point1");  // eight tenths left
+  for (int i = 0; i < 8; ++i)
+    press(engine::Key::Left);
+  ASSERT_TRUE(view.save()) << view.fileLine();
+
+  const std::string saved = readText(file);
+  EXPECT_NE(saved.find("\"raidusX\": 2.4,"), std::string::npos) << saved.substr(0, 1500);
+  EXPECT_NE(saved.find("\"position\": [-0.47, -3.9]"), std::string::npos) << saved.substr(0, 1500);
+  EXPECT_NE(saved.find("\"position\": [2.8, -3.015]"), std::string::npos) << saved.substr(0, 2500);
+  // The record that EXPORT would write says the same numbers.
+  const std::string record =
+      writeRecord(world().find("Scene1")->getComponent<LevelSceneData>()->GetLevelSceneData(),
+                  JsonWriter::Style::Compact);
+  EXPECT_NE(record.find("\"raidusX\":2.4,"), std::string::npos) << record;
+  EXPECT_NE(record.find("\"y\":-3.9,"), std::string::npos) << record;
 }
 
 // The geometry of the shipped hill: its object at (0, -6), control point 5 at (4.8, 1.9) with the sign on it.
