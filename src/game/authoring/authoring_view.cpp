@@ -422,12 +422,11 @@ void AuthoringView::watchFile() {
 
 std::string AuthoringView::statusLine() const {
   if (!maker_) return {};
-  const std::string& data = maker_->dataStr;
-  const std::string& last = maker_->lastLine;
-  if (data.empty() && last.empty()) return "ready";
-  if (data.empty() || data == last) return last;
-  if (last.empty()) return data;
-  return data + "  |  " + last;
+  // The maker's word, not its log line: the log's fixed lines are not in the game's language.
+  if (maker_->dataStr.empty()) return "ready";
+  if (maker_->dataStr == Maker::kNoAnswer)
+    return "answer is null: no event of the scene is a death, so nothing wins it";
+  return maker_->dataStr;
 }
 
 void AuthoringView::showStatus() {

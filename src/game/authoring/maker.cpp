@@ -62,6 +62,8 @@ Maker::SaveResult Maker::SaveData(bool isCover) {
   ScenePlacement placement = PlaceScene(*before, sceneData, isCover);
   switch (placement.outcome) {
     case ScenePlacement::Outcome::IdTaken:
+      dataStr = fmt::format("scene {} not saved: the catalogue has a scene {} already; OVERWRITE replaces it",
+                            sceneData.id, sceneData.id);
       tell(engine::LogLevel::Warning, kIdTakenLog);
       return SaveResult::IdTaken;
     case ScenePlacement::Outcome::IdsNotARun:
@@ -81,8 +83,9 @@ Maker::SaveResult Maker::SaveData(bool isCover) {
     for (std::string& fault : faultsOf(world(), *dc.gd, placement.catalogue))
       if (!known.contains(fault)) problems.push_back(std::move(fault));
     if (!problems.empty()) {
-      dataStr = fmt::format("scene {} not saved: the catalogue would have {} new {}", sceneData.id,
-                            problems.size(), problems.size() == 1 ? "problem" : "problems");
+      // The first problem itself, for the designer to mend; the others are in the log.
+      dataStr = fmt::format("scene {} not saved: {}", sceneData.id, problems.front());
+      if (problems.size() > 1) dataStr += fmt::format(" (and {} more, in the log)", problems.size() - 1);
       for (const std::string& p : problems)
         world().log().error("{}", p);
       tell(engine::LogLevel::Error, dataStr);
@@ -105,7 +108,10 @@ Maker::SaveResult Maker::SaveData(bool isCover) {
     return SaveResult::NotWritten;
   }
   lastLine = DataCenter::SUCCESS_LOG;
-  return placement.outcome == ScenePlacement::Outcome::Replaced ? SaveResult::Replaced : SaveResult::Added;
+  const bool replaced = placement.outcome == ScenePlacement::Outcome::Replaced;
+  dataStr = fmt::format("scene {} {} {}", sceneData.id, replaced ? "overwritten in" : "saved into",
+                        dc.gameLevelDataFile().filename().string());
+  return replaced ? SaveResult::Replaced : SaveResult::Added;
 }
 
 void Maker::ActivateScene() {

@@ -33,9 +33,11 @@ class Maker : public engine::Component {
   };
 
   engine::Handle<LevelSceneData> level;  // set in the layout: the authored root
-  std::string dataStr;                   // status for the designer
-  SceneData sceneData;                   // the last record built
-  // For the status line: the last line the maker logged, and what the last refused save would have broken.
+  // Status for the designer, on screen: what the last save or play did, or why it was refused, in the game's
+  // own words (the log keeps the maker's fixed lines, kIdTakenLog and the like).
+  std::string dataStr;
+  SceneData sceneData;  // the last record built
+  // The last line the maker logged, and what the last refused save would have broken.
   std::string lastLine;
   std::vector<std::string> problems;
 

@@ -154,6 +154,30 @@ TEST_F(ScreenshotScene, DrawsTextCentredInItsWidget) {
   EXPECT_NEAR((top + bottom) / 2.0, 480, 12);
 }
 
+// Letters the game's font lacks (Chinese here) are drawn by the fallback font, not as boxes: two different
+// texts of as many such letters would otherwise give the same row of boxes.
+TEST_F(ScreenshotScene, LettersTheFontLacksAreDrawnByTheFallbackFont) {
+  const char* texts[] = {"已存在数据", "无法保存！"};
+  for (int i = 0; i < 2; ++i) {
+    auto& text = widget("Label" + std::to_string(i), {1000, 200}, {0, i == 0 ? 300.0f : -300.0f, 0})
+                     .addComponent<engine::Text>();  // picture y 280-380 and 580-680
+    text.text = texts[i];
+    text.fontSize = 120;
+    text.color = {1, 1, 1, 1};
+  }
+  const engine::Pixels p = shoot();
+  ASSERT_FALSE(p.argb.empty());
+  int differ = 0, lit = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 110; x < 610; ++x) {
+      const bool a = rgb(p.at(x, 280 + y)).g > 128, b = rgb(p.at(x, 580 + y)).g > 128;
+      differ += a != b;
+      lit += a;
+    }
+  EXPECT_GT(lit, 2000) << "the letters are drawn";
+  EXPECT_GT(differ, lit / 4) << "each letter its own shape, " << differ << " of " << lit << " pixels differ";
+}
+
 TEST_F(ScreenshotScene, TextIsOutlinedAndReportedWhereItsLettersLand) {
   struct Row {
     const char* what;

@@ -23,6 +23,7 @@
 #include "engine/ui/keyboard_focus.h"
 #include "engine/ui/text.h"
 #include "game/authoring/level_scene_data.h"
+#include "game/authoring/maker.h"
 #include "game/authoring/set_event_point.h"
 #include "game/data/catalogue_json.h"
 #include "game/game_types.h"
@@ -107,10 +108,12 @@ TEST_F(AuthoringViewTest, TheStatusLineShowsTheMakersWordAndItsLastLine) {
   EXPECT_EQ(view.statusLine(), "ready");
   // The shipped catalogue holds scene 1 already: a plain export is refused.
   world().find("Canvas/MakerUI/Panel/Export")->getComponent<engine::Button>()->click();
-  EXPECT_EQ(view.statusLine(), "已存在数据无法保存！");
+  // On screen in the game's words, with the way on; the log keeps the maker's own line.
+  const std::string taken = "scene 1 not saved: the catalogue has a scene 1 already; OVERWRITE replaces it";
+  EXPECT_EQ(view.statusLine(), taken);
   runner->step();
-  EXPECT_EQ(world().find("Canvas/MakerUI/Panel/Status")->getComponent<engine::Text>()->text,
-            "已存在数据无法保存！");
+  EXPECT_EQ(world().find("Canvas/MakerUI/Panel/Status")->getComponent<engine::Text>()->text, taken);
+  EXPECT_TRUE(runner->log().contains(engine::LogLevel::Warning, Maker::kIdTakenLog));
   // Play hides the panel and shows the way back; back brings the panel again.
   world().find("Canvas/MakerUI/Panel/Play")->getComponent<engine::Button>()->click();
   runner->step();

@@ -197,19 +197,51 @@ TEST_F(MakerTest, SavesAddReplaceOrRefuseByIdAndAskToOverwrite) {
     R result;
     std::vector<int> ids;  // in the file afterwards
     const char* logged;    // in the last line the maker logged
+    const char* shown;     // the designer's status, in the game's words
   };
   const Case cases[] = {
-      {"export of a new id", 5, false, R::Added, {1, 2, 3, 4, 5}, nullptr},
-      {"overwrite of a new id is a plain save", 5, true, R::Added, {1, 2, 3, 4, 5}, nullptr},
-      {"overwrite of a taken id", 2, true, R::Replaced, {1, 2, 3, 4}, nullptr},
-      {"export of a taken id", 2, false, R::IdTaken, {1, 2, 3, 4}, Maker::kIdTakenLog},
+      {"export of a new id",
+       5,
+       false,
+       R::Added,
+       {1, 2, 3, 4, 5},
+       nullptr,
+       "scene 5 saved into game_level_data.json"},
+      {"overwrite of a new id is a plain save",
+       5,
+       true,
+       R::Added,
+       {1, 2, 3, 4, 5},
+       nullptr,
+       "scene 5 saved into game_level_data.json"},
+      {"overwrite of a taken id",
+       2,
+       true,
+       R::Replaced,
+       {1, 2, 3, 4},
+       nullptr,
+       "scene 2 overwritten in game_level_data.json"},
+      {"export of a taken id",
+       2,
+       false,
+       R::IdTaken,
+       {1, 2, 3, 4},
+       Maker::kIdTakenLog,
+       "scene 2 not saved: the catalogue has a scene 2 already; OVERWRITE replaces it"},
       {"an id that leaves a gap",
        7,
        false,
        R::IdsNotARun,
        {1, 2, 3, 4},
-       "1 to 5: 5 is missing, 7 lies outside"},
-      {"an id below the run", 0, true, R::IdsNotARun, {1, 2, 3, 4}, "5 is missing, 0 lies outside"},
+       "1 to 5: 5 is missing, 7 lies outside",
+       "scene 7 not saved: the scene ids would not run from 1 to 5: 5 is missing, 7 lies outside"},
+      {"an id below the run",
+       0,
+       true,
+       R::IdsNotARun,
+       {1, 2, 3, 4},
+       "5 is missing, 0 lies outside",
+       "scene 0 not saved: the scene ids would not run from 1 to 5: 5 is missing, 0 lies outside"},
   };
   const std::string shipped = file();
   for (const Case& c : cases) {
@@ -233,6 +265,7 @@ TEST_F(MakerTest, SavesAddReplaceOrRefuseByIdAndAskToOverwrite) {
     if (c.logged) {
       EXPECT_THAT(maker.lastLine, ::testing::HasSubstr(c.logged));
     }
+    EXPECT_EQ(maker.dataStr, c.shown);
     EXPECT_EQ(log().contains(engine::LogLevel::Info, Maker::kCoveredLog), c.result == R::Replaced);
     EXPECT_EQ(log().contains(engine::LogLevel::Warning, Maker::kIdTakenLog), c.result == R::IdTaken);
   }
@@ -273,6 +306,8 @@ TEST_F(MakerTest, ARecordThatWouldBreakTheCatalogueIsRefusedWithItsProblems) {
   ASSERT_EQ(maker.problems.size(), 1u);
   EXPECT_THAT(maker.problems[0], ::testing::HasSubstr("sceneData[4].bgNames[0]"));
   EXPECT_THAT(maker.problems[0], ::testing::HasSubstr("BgPrefabs/Nowhere"));
+  EXPECT_EQ(maker.dataStr, "scene 5 not saved: " + maker.problems[0])
+      << "the problem itself, on screen";
   EXPECT_EQ(file(), shipped);
   EXPECT_EQ(G::dc(world()).gld->sceneData.size(), 4u);
 }

@@ -9,9 +9,11 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -41,6 +43,10 @@ namespace engine {
 namespace {
 
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// A text with letters the game's font lacks (Chinese, Japanese, Korean: a designer's hint, a log line shown
+// in a tool) is drawn with this one, which has them and the Latin letters too. The browser build goes
+// without it (its download), and such letters show as boxes there.
+constexpr const char* kFallbackFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 constexpr int kMaxTextureSide = 4096;
 constexpr std::uint64_t kKeepFrames = 120;  // a texture not drawn for this many frames is let go
 constexpr float kPressedShade = 0.8f;       // a held button's picture is drawn this much darker
@@ -66,6 +72,29 @@ constexpr std::uint64_t kHoldFrames = 6;
 
 bool drawable(Vec2 p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::abs(p.x) < kFarOutput && std::abs(p.y) < kFarOutput;
+}
+
+// Calls `each` with every code point of the UTF-8 text; a byte that starts no well-formed sequence counts
+// as U+FFFD.
+template <class Each>
+void forEachCodePoint(std::string_view text, Each each) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    const std::size_t n = b0 < 0x80           ? 1
+                          : (b0 >> 5) == 0x6  ? 2
+                          : (b0 >> 4) == 0xE  ? 3
+                          : (b0 >> 3) == 0x1E ? 4
+                                              : 0;
+    Uint32 cp = n == 1 ? b0 : n == 2 ? (b0 & 0x1Fu) : n == 3 ? (b0 & 0x0Fu) : (b0 & 0x07u);
+    bool wellFormed = n != 0 && i + n <= text.size();
+    for (std::size_t k = 1; wellFormed && k < n; ++k) {
+      const auto b = static_cast<unsigned char>(text[i + k]);
+      wellFormed = (b & 0xC0) == 0x80;
+      cp = (cp << 6) | (b & 0x3Fu);
+    }
+    each(wellFormed ? cp : Uint32{0xFFFD});
+    i += wellFormed ? n : 1;
+  }
 }
 
 Uint8 to8(float v) {
@@ -113,10 +142,13 @@ struct Drawer::Impl {
   using LabelKey = std::tuple<std::string, int, std::uint32_t, int, int, int, std::uint32_t>;
 
   SDL_Renderer* renderer;
+  enum class Face { Main, Fallback };
   bool ttf = false;
   bool fontFailed = false;
+  bool fallbackFailed = false;
   bool software = false;  // SDL's software renderer (screenshots, tests, no GPU)
-  std::map<int, TTF_Font*> fonts;
+  std::map<std::pair<Face, int>, TTF_Font*> fonts;
+  std::unordered_map<std::string, Face> faces;  // the font each text was drawn with
   std::map<std::string, Source> sources;
   std::map<PictureKey, Cached> pictures;
   struct Asked {
@@ -279,17 +311,43 @@ struct Drawer::Impl {
     return image ? textureFromPixels(renderer, *image) : nullptr;
   }
 
-  TTF_Font* font(World& world, int size) {
-    if (!ttf || fontFailed) return nullptr;
-    auto it = fonts.find(size);
+  TTF_Font* font(World& world, int size, Face face = Face::Main) {
+    bool& failed = face == Face::Main ? fontFailed : fallbackFailed;
+    if (!ttf || failed) return nullptr;
+    auto it = fonts.find({face, size});
     if (it != fonts.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(kFontFile, size);
+    const char* file = face == Face::Main ? kFontFile : kFallbackFontFile;
+    TTF_Font* f = TTF_OpenFont(file, size);
     if (!f) {
-      fontFailed = true;
-      reportOnce(world, std::string("text: the font ") + kFontFile + " cannot be opened: " + TTF_GetError());
+      failed = true;
+      reportOnce(world, std::string("text: the font ") + file + " cannot be opened: " + TTF_GetError() +
+                            (face == Face::Fallback ? " (letters the game's font lacks show as boxes)" : ""));
       return nullptr;
     }
-    return fonts.emplace(size, f).first->second;
+    return fonts.emplace(std::make_pair(face, size), f).first->second;
+  }
+
+  // The font that draws `text` at `size`: the game's own, unless it lacks letters of the text that the
+  // fallback has; the whole text is then drawn with the fallback, so that its lines keep one style.
+  TTF_Font* fontFor(World& world, const std::string& text, int size) {
+    TTF_Font* main = font(world, size);
+    if (!main ||
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      return main;
+    auto known = faces.find(text);
+    if (known == faces.end()) {
+      const auto lacking = [&](TTF_Font* f) {
+        int count = 0;
+        forEachCodePoint(text, [&](Uint32 cp) { count += cp >= 0x20 && !TTF_GlyphIsProvided32(f, cp); });
+        return count;
+      };
+      const int mainLacks = lacking(main);
+      TTF_Font* fallback = mainLacks > 0 ? font(world, size, Face::Fallback) : nullptr;
+      const Face face = fallback && lacking(fallback) < mainLacks ? Face::Fallback : Face::Main;
+      if (faces.size() > 4096) faces.clear();  // texts that change every second
+      known = faces.emplace(text, face).first;
+    }
+    return known->second == Face::Main ? main : font(world, size, Face::Fallback);
   }
 
   void fill(const SDL_FRect& rect, Color c, float alpha) {
@@ -590,7 +648,7 @@ struct Drawer::Impl {
     constexpr std::size_t kMaxGrownSizes = 4096;
     for (int step = 0; step < kSteps; ++step) {
       const int size = wanted - (wanted - authored) * step / kSteps;
-      TTF_Font* f = font(world, size);
+      TTF_Font* f = fontFor(world, text.text, size);
       if (!f) break;
       SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
           f, text.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap));
@@ -613,7 +671,7 @@ struct Drawer::Impl {
     if (authored < 1) return;
     const int wrap = std::max(1, static_cast<int>(std::lround(rect.w)));
     const int size = grownSize(world, text, authored, wrap, rect);
-    TTF_Font* f = font(world, size);
+    TTF_Font* f = fontFor(world, text.text, size);
     if (!f) return;
     const int align = text.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                       : text.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
