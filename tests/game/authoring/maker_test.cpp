@@ -306,8 +306,7 @@ TEST_F(MakerTest, ARecordThatWouldBreakTheCatalogueIsRefusedWithItsProblems) {
   ASSERT_EQ(maker.problems.size(), 1u);
   EXPECT_THAT(maker.problems[0], ::testing::HasSubstr("sceneData[4].bgNames[0]"));
   EXPECT_THAT(maker.problems[0], ::testing::HasSubstr("BgPrefabs/Nowhere"));
-  EXPECT_EQ(maker.dataStr, "scene 5 not saved: " + maker.problems[0])
-      << "the problem itself, on screen";
+  EXPECT_EQ(maker.dataStr, "scene 5 not saved: " + maker.problems[0]) << "the problem itself, on screen";
   EXPECT_EQ(file(), shipped);
   EXPECT_EQ(G::dc(world()).gld->sceneData.size(), 4u);
 }
