@@ -116,7 +116,8 @@ std::vector<ClipRef> AudioManager::soundingCues() const {
   std::vector<const Cue*> sounding;
   for (const Cue& c : cues_)
     if (c.from <= now && now < c.until) sounding.push_back(&c);
-  std::stable_sort(sounding.begin(), sounding.end(), [](const Cue* a, const Cue* b) { return a->from < b->from; });
+  std::stable_sort(sounding.begin(), sounding.end(),
+                   [](const Cue* a, const Cue* b) { return a->from < b->from; });
   std::vector<ClipRef> clips;
   for (const Cue* c : sounding)
     clips.push_back(c->clip);
