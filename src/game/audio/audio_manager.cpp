@@ -1,5 +1,9 @@
 #include "game/audio/audio_manager.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_builder.h"
@@ -11,6 +15,10 @@
 namespace game {
 
 engine::Handle<AudioManager> AudioManager::instance;
+
+namespace {
+constexpr double kForever = std::numeric_limits<double>::infinity();
+}  // namespace
 
 void AudioManager::onCreate() {
   claimInstance(instance, *this);
@@ -69,9 +77,13 @@ engine::AudioSource& AudioManager::GetAudioSource(const std::string& name) {
 
 void AudioManager::PlaySfx(const std::string& audioName, ClipRef clip, float delay, float volumn, float pith,
                            bool loop) {
-  if (!isAudio) return;
+  if (!isAudio) {
+    noteCue(audioName, clip, delay, pith, loop, true);  // unheard, but its caption shows
+    return;
+  }
   engine::AudioSource& source = GetAudioSource(audioName);
   if (source.isPlaying()) return;  // a running sound of this name is neither restarted nor replaced
+  noteCue(audioName, clip, delay, pith, loop, false);
   source.clip = std::move(clip);
   source.volume = volumn;
   source.pitch = pith;
@@ -82,6 +94,34 @@ void AudioManager::PlaySfx(const std::string& audioName, ClipRef clip, float del
     source.Play();
   audioVolumeDict[audioName] = source.volume;
   audioStatusDict[audioName] = AudioStatus::Play;
+}
+
+void AudioManager::noteCue(const std::string& name, ClipRef clip, float delay, float pitch, bool loop,
+                           bool keepLive) {
+  const double now = world().clock().time();
+  const auto same = std::find_if(cues_.begin(), cues_.end(), [&](const Cue& c) { return c.name == name; });
+  if (same != cues_.end()) {
+    if (keepLive && now < same->until) return;  // as a source that still plays is not replaced
+    cues_.erase(same);
+  }
+  if (!clip) return;
+  // A delay counts from the end of this frame, as the source's own delayed start does.
+  const double from = now + std::max(delay, 0.0f);
+  const double length = pitch > 0 ? clip->lengthSeconds() / pitch : kForever;
+  cues_.push_back(Cue{name, std::move(clip), from, loop ? kForever : from + length});
+}
+
+std::vector<ClipRef> AudioManager::soundingCues() const {
+  const double now = world().clock().time();
+  std::vector<const Cue*> sounding;
+  for (const Cue& c : cues_)
+    if (c.from <= now && now < c.until) sounding.push_back(&c);
+  std::stable_sort(sounding.begin(), sounding.end(),
+                   [](const Cue* a, const Cue* b) { return a->from < b->from; });
+  std::vector<ClipRef> clips;
+  for (const Cue* c : sounding)
+    clips.push_back(c->clip);
+  return clips;
 }
 
 void AudioManager::PlaySfx(ClipRef clip, float delay, float volume) {
@@ -99,6 +139,9 @@ engine::Routine AudioManager::PlayOneShotDelayed(ClipRef clip, float delay, floa
 }
 
 void AudioManager::StopSfx(const std::string& name) {
+  const double now = world().clock().time();
+  for (Cue& c : cues_)
+    if (c.name == name) c.until = std::min(c.until, now);
   if (engine::AudioSource* s = find(name)) {
     if (s->loop)
       s->StopWithFade(kLoopFadeSeconds);  // a loop cut off mid-wave sounds like a fault
@@ -139,6 +182,7 @@ void AudioManager::ClearAudio() {
     if (engine::AudioSource* s = source.get()) s->object().destroy();
   nameAudioDict.clear();
   audioStatusDict.clear();
+  cues_.clear();
 }
 
 void AudioManager::PlayBgm() {

@@ -62,6 +62,9 @@ class AudioManager : public engine::Component {
   void PlayMusic(ClipRef music);
   // Fades the music out.
   void StopMusic();
+  // The clips of the named sounds' cues that sound now, the latest started last: with the sound off, those
+  // that would sound, since a cue is kept whatever the switch says (the captions follow the cues).
+  std::vector<ClipRef> soundingCues() const;
   void Tap() { PlaySfx(tap, 0, 1); }
   void Pick() { PlaySfx(pick, 0, 1); }
   void Tick() { PlaySfx(ticking, 0, 1); }
@@ -78,6 +81,17 @@ class AudioManager : public engine::Component {
   void SetSilent();
   void RenewVolume();
   engine::Routine PlayOneShotDelayed(ClipRef clip, float delay, float volume);
+  // Notes a named sound's cue; with `keepLive`, a cue of that name that still sounds is kept instead.
+  void noteCue(const std::string& name, ClipRef clip, float delay, float pitch, bool loop, bool keepLive);
+
+  // A named sound as a cue, heard or not: its clip, from and until when it sounds, in seconds of the clock's
+  // scaled time (a loop until it is stopped).
+  struct Cue {
+    std::string name;
+    ClipRef clip;
+    double from = 0, until = 0;
+  };
+  std::vector<Cue> cues_;  // one per name, in the order of their latest start
 };
 
 // Authoring aid: the clips of a scene, which the level maker writes into the scene record's audio names.

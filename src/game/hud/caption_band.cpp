@@ -3,7 +3,7 @@
 #include <exception>
 #include <vector>
 
-#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
@@ -37,12 +37,10 @@ void CaptionBand::lateUpdate() {
   std::vector<std::string> cues;
   std::set<std::string> sounding;
   AudioManager* audio = AudioManager::instance.get();
+  // The cues, not the voices: with the sound switched off nothing is heard, and the captions matter most.
   if (audio && Comfort::read(world().prefs()).captions)
-    for (const auto& [name, handle] : audio->nameAudioDict)
-      if (const engine::AudioSource* source = handle.get())
-        for (const engine::AudioVoice& voice : source->voices())
-          if (voice.clip && table_.find(voice.clip->name()) && sounding.insert(voice.clip->name()).second)
-            cues.push_back(voice.clip->name());
+    for (const ClipRef& clip : audio->soundingCues())
+      if (table_.find(clip->name()) && sounding.insert(clip->name()).second) cues.push_back(clip->name());
   std::string shown;
   const std::size_t first = cues.size() > kMostShown ? cues.size() - kMostShown : 0;
   for (std::size_t i = first; i < cues.size(); ++i) {

@@ -15,7 +15,8 @@ class Widget;
 namespace game {
 
 // With the captions switched on, a band at the foot of the play screen shows a short text for each sound cue
-// while it sounds (the captions table in the resources), newest last. It moves up out of the way while the
+// while it sounds, or would sound with the sound switched off (the captions table in the resources), newest
+// last. It moves up out of the way while the
 // control item is over it. Each caption that comes up writes a "caption_shown" trace line.
 class CaptionBand : public engine::Component {
  public:

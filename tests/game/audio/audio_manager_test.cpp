@@ -107,6 +107,36 @@ TEST_F(Sound, AStoredSwitchOtherThanOneIsOffAtStartButOnAfterAnUpdate) {
   EXPECT_TRUE(m.isAudio);
 }
 
+// The cues run as the sounds would, heard or not: from their delay to their clip's end, a loop until stopped,
+// and a cue is not replaced while it lasts.
+TEST_F(Sound, CuesLastAsTheirSoundsWouldWhetherTheSoundIsOnOrOff) {
+  for (const int sound : {1, 0}) {
+    SCOPED_TRACE(sound);
+    world().prefs().setInt(game::G::AUDIO, sound);
+    AudioManager& m = makeManager();
+    runner->step();
+    const auto names = [&] {
+      std::vector<std::string> out;
+      for (const auto& c : m.soundingCues())
+        out.push_back(c->name());
+      return out;
+    };
+    m.PlaySfx("OnShot1", clip("crack", 0.5f), 0.3f, 1, 1, false);
+    m.PlaySfx("BgSfx", clip("rain", 0.2f), 0, 1, 1, true);
+    EXPECT_THAT(names(), ::testing::ElementsAre("rain"));
+    runner->runFor(0.35f);
+    m.PlaySfx("OnShot1", clip("bang", 1), 0, 1, 1, false);  // crack still sounds
+    EXPECT_THAT(names(), ::testing::ElementsAre("rain", "crack")) << "the latest started last";
+    runner->runFor(0.5f);
+    EXPECT_THAT(names(), ::testing::ElementsAre("rain")) << "the crack is over, the rain loops on";
+    m.StopSfx("BgSfx");
+    EXPECT_THAT(names(), ::testing::IsEmpty());
+    EXPECT_EQ(m.nameAudioDict.empty(), sound == 0) << "no source is made while the sound is off";
+    m.object().destroy();
+    runner->step();
+  }
+}
+
 }  // namespace
 
 TEST_F(Sound, StoppingALoopLetsItFadeAndStoppingAOneShotCutsIt) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -262,6 +263,91 @@ TEST_F(CharacterTest, ATopSpeedOfZeroStandsStillInsteadOfFailing) {
   EXPECT_EQ(body->velocity().x, 0);
   EXPECT_EQ(sounds->stepsTimer, 0);  // a speed of 0 / 0 would have made it NaN, and silent for good
   EXPECT_EQ(world().failures(), 0u);
+}
+
+// The shipped fox on the shipped playground, as the player knows it: it runs up to its top speed, and stops
+// when the key is let go, its animation and its footsteps with it.
+class PlaygroundFox : public ::testing::Test {
+ protected:
+  std::unique_ptr<engine::HeadlessRunner> runner = test::quietGame(MISHAP_RESOURCES);
+  SceneObject* hero = nullptr;
+  engine::Rigidbody2D* body = nullptr;
+  engine::Animator* animator = nullptr;
+  game::CharacterController2D* controller = nullptr;
+  int steps = 0;  // footsteps heard
+
+  void SetUp() override {
+    runner->world().loadScene("Playground");
+    engine::AudioSystem::of(runner->world()).onEvent = [this](const engine::AudioEvent& e) {
+      if (e.kind == engine::AudioEvent::Kind::Started && e.objectPath == "Critter/Hero/Feet") ++steps;
+    };
+    runner->runFor(0.5f);  // dropped onto the grass
+    hero = runner->world().find("Critter/Hero");
+    ASSERT_NE(hero, nullptr);
+    body = hero->getComponent<engine::Rigidbody2D>();
+    controller = hero->getComponent<game::CharacterController2D>();
+    animator = controller->animator.get();
+    ASSERT_NE(animator, nullptr);
+    ASSERT_EQ(controller->groundType(), GroundType::Soft);
+  }
+  // Seconds of frames until the fox moves slower than `speed`, at most `limit`.
+  float secondsUntilSlowerThan(float speed, float limit) {
+    float t = 0;
+    for (; t < limit && std::abs(body->velocity().x) >= speed; t += engine::HeadlessRunner::kFrameSeconds)
+      runner->step();
+    return t;
+  }
+};
+
+TEST_F(PlaygroundFox, RunsUpToItsTopSpeedAndStopsSoonAfterTheKeyIsLetGo) {
+  const float top = controller->maxSpeed;
+  runner->keyDown(Key::Right);
+  runner->runFor(0.4f);
+  EXPECT_GT(body->velocity().x, 0.85f * top) << "it gets going within half a second";
+  runner->runFor(0.6f);
+  EXPECT_NEAR(animator->GetFloat("RunningSpeed"), 1, 1e-4f);
+  EXPECT_TRUE(animator->GetBool("Grounded"));
+  const float from = hero->position().x;
+  const int stepsBefore = steps;
+
+  runner->keyUp(Key::Right);
+  runner->step();
+  EXPECT_LE(secondsUntilSlowerThan(0.01f, 2), 0.3f);
+  EXPECT_LT(hero->position().x - from, 1) << "it slides less than a unit";
+  EXPECT_LE(steps - stepsBefore, 1) << "a step may land as it stops, no more";
+  runner->runFor(1);
+  EXPECT_NEAR(body->velocity().x, 0, 1e-3f);
+  EXPECT_EQ(animator->GetFloat("RunningSpeed"), 0);
+  EXPECT_TRUE(animator->GetBool("Grounded"));
+}
+
+// A grippy fox would stop dead where it lands from a running jump; it keeps its speed on landing instead,
+// because it is set to take back the speed it had in the air.
+TEST_F(PlaygroundFox, ARunningJumpLandsAtSpeedOnlyWhenTheSpeedIsResetOnLanding) {
+  EXPECT_TRUE(controller->resetSpeedOnLand) << "as shipped";
+  for (const bool reset : {true, false}) {
+    SCOPED_TRACE(reset);
+    controller->resetSpeedOnLand = reset;
+    runner->keyDown(Key::Right);
+    runner->runFor(0.5f);
+    runner->keyDown(Key::Space);
+    runner->step(2);
+    runner->keyUp(Key::Space);
+    ASSERT_TRUE(runner->runUntil([&] { return controller->groundType() == GroundType::None; }, 10));
+    EXPECT_FALSE(animator->GetBool("Grounded"));
+    EXPECT_NEAR(animator->GetFloat("RunningSpeed"), 1, 1e-4f) << "running on in the air";
+    ASSERT_TRUE(runner->runUntil([&] { return !controller->isJumping(); }, 120));
+    EXPECT_TRUE(animator->GetBool("Grounded"));
+    const float landed = body->velocity().x;
+    if (reset)
+      EXPECT_GT(landed, 0.8f * controller->maxSpeed);
+    else
+      EXPECT_LT(landed, 0.5f * controller->maxSpeed);
+    runner->keyUp(Key::Right);
+    runner->runFor(0.5f);
+    EXPECT_NEAR(body->velocity().x, 0, 1e-3f);
+    EXPECT_EQ(animator->GetFloat("RunningSpeed"), 0);
+  }
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include <emscripten.h>
 #endif
 
+#include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_system.h"
-#include "engine/backend/sdl/audio_mixer.h"
 #include "engine/backend/sdl/drawer.h"
 #include "engine/backend/sdl/pixels.h"
 #include "engine/backend/sdl/screenshot.h"

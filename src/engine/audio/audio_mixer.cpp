@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/audio_mixer.h"
+#include "engine/audio/audio_mixer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,7 +112,7 @@ void AudioMixer::mix(float* out, int frames) {
       const auto i = static_cast<std::size_t>(p.position);
       const float t = static_cast<float>(p.position - static_cast<double>(i));
       const std::size_t j = i + 1 < count ? i + 1 : (p.looping ? 0 : i);
-      const float amp = p.gain * p.fade;
+      const float amp = p.gain * p.fade * kVoiceHeadroom;
       const float l0 = clip.sample(i, 0), l1 = clip.sample(j, 0);
       const float left = l0 + (l1 - l0) * t;
       float right = left;
@@ -134,7 +134,15 @@ void AudioMixer::mix(float* out, int frames) {
     }
   }
   for (int s = 0; s < 2 * frames; ++s)
-    out[s] = std::clamp(out[s], -1.0f, 1.0f);
+    out[s] = limit(out[s]);
+}
+
+float AudioMixer::limit(float sample) {
+  const float size = std::abs(sample);
+  if (size <= kLimiterKnee) return sample;
+  if (std::isnan(size)) return 0;
+  constexpr float room = kLimiterCeiling - kLimiterKnee;
+  return std::copysign(kLimiterKnee + room * std::tanh((size - kLimiterKnee) / room), sample);
 }
 
 }  // namespace engine

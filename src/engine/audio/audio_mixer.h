@@ -17,10 +17,22 @@ class AudioClip;
 // heads, so that playback runs smoothly between frames. A voice that appears fades in, one that goes (or
 // jumps to another place) fades out, over a few milliseconds, so that starts and stops do not click.
 // mix() takes a lock only for the length of one buffer and allocates nothing.
+//
+// The sum stays under full scale: each voice enters the mix with some headroom, and a soft limiter on the
+// master rounds off what still goes over the knee, towards a ceiling it does not pass. The limiter has no
+// memory, so a loud moment does not turn down what follows it (no pumping), and below the knee the mix is
+// left exactly as it is. It needs no device: tests mix into a buffer.
 class AudioMixer {
  public:
   static constexpr int kMaxVoices = 64;
   static constexpr float kFadeSeconds = 0.004f;
+  static constexpr float kVoiceHeadroom = 0.708f;  // -3 dB: each voice's gain in the mix
+  static constexpr float kLimiterKnee = 0.85f;     // the master is untouched up to here
+  static constexpr float kLimiterCeiling = 0.98f;  // and stays under this (-0.18 dBFS) however loud
+
+  // The master's soft limiter on one sample: linear up to the knee, then bending smoothly (with no kink at
+  // the knee) towards the ceiling. A sample that is not a number comes out silent.
+  static float limit(float sample);
 
   explicit AudioMixer(int deviceRate);
 
