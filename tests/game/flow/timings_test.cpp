@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/backend/headless/headless_runner.h"
+#include "engine/core/handle.h"
 #include "engine/io/preference_store.h"
 #include "engine/ui/button.h"
 #include "game/data/data_center.h"
@@ -35,11 +36,12 @@ TEST(ShippedTimings, TheResultTheCoinsAndTheNextLevelComeWhenTheyAlwaysDid) {
   const int moneyBefore = game::G::dc(world).GetMoney();
   world.find("Canvas/Result/Success/Next")->getComponent<engine::Button>()->click();
   const double tapped = world.clock().time();
-  const game::GameManager* first = game::GameManager::instance.get();
+  // Weak: the next level's manager may be made where the first one was.
+  const engine::Handle<game::GameManager> first = game::GameManager::instance;
   ASSERT_TRUE(runner->runUntil([&] { return game::G::dc(world).GetMoney() != moneyBefore; }, 600));
   EXPECT_NEAR(world.clock().time() - tapped, game::G::FLY_COINS_DURATION + 0.1, 2.5 * kFrame)
       << "the coins home, then the money";
-  ASSERT_TRUE(runner->runUntil([&] { return game::GameManager::instance.get() != first; }, 600));
+  ASSERT_TRUE(runner->runUntil([&] { return !first && game::GameManager::instance; }, 600));
   EXPECT_NEAR(world.clock().time() - tapped, game::ResultUI::kNextLevelDelay, 2.5 * kFrame)
       << "the next level";
   EXPECT_EQ(world.prefs().getInt(game::G::LEVEL, 0), 2);
