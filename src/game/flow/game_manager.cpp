@@ -283,7 +283,8 @@ void GameManager::TakeLevelOfScene(int sceneId) {
 void GameManager::EndPlay() {
   GameScene& scene = *GameScene::instance;
   scene.itemControl->StopPlay();
-  if (AudioManager* audio = AudioManager::instance.get()) audio->StopSfx("BgSfx");
+  // Its cues' sounds too: a sound still playing under its name would keep the next play's from starting.
+  if (AudioManager* audio = AudioManager::instance.get()) audio->StopAllSfx();
   stopAllRoutines();  // a result on its way, coins in flight
   if (engine::SceneObject* canvas = world().find(kCanvas))
     for (FlyCoin* coin : canvas->getComponentsInChildren<FlyCoin>(true))

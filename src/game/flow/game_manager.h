@@ -63,8 +63,8 @@ class GameManager : public engine::Component {
   // has a player meet it, with the number, hint and fail panel of the first level that plays it; a scene no
   // level plays yet shows "Scene <id>", the game's default hint and no fail panel.
   void TakeLevelOfScene(int sceneId);
-  // Puts the level in play away at once, whatever it was doing: its delayed cues, routines, looping sound,
-  // hint walk, weather buttons and pointer input stop, and every panel it opened closes (result, hint
+  // Puts the level in play away at once, whatever it was doing: its delayed cues, routines, sounds, hint
+  // walk, weather buttons and pointer input stop, and every panel it opened closes (result, hint
   // picture, how-to-play card, settings, toast, money, coins in flight). The level maker's way back.
   void EndPlay();
 

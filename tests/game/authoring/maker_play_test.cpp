@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/prototype.h"
 #include "engine/core/scene_object.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
+#include "game/audio/audio_manager.h"
 #include "game/authoring/authored_scene.h"
 #include "game/authoring/level_scene_data.h"
 #include "game/authoring/maker.h"
@@ -110,8 +112,12 @@ TEST_F(MakerInThePlayScene, BackPutsAwayEveryPanelAndPendingCallOfPlay) {
   manager().howToPlay->Show(ItemType::Cloud, true);
   manager().settingsUI->Show();
   result().ShowResult(false);  // the fail panel
+  AudioManager& audio = *AudioManager::instance;
+  audio.PlaySfx("OnShot1", audio.tap, 0, 1, 1, false);  // a cue's sound
   runner->step();
   ASSERT_GT(coinsInFlight(), 0u);
+  const engine::Handle<engine::AudioSource> cue = audio.nameAudioDict.back().second;
+  ASSERT_TRUE(cue && cue->isPlaying());
 
   maker->MakeScene();
   runner->step();
@@ -125,6 +131,7 @@ TEST_F(MakerInThePlayScene, BackPutsAwayEveryPanelAndPendingCallOfPlay) {
   EXPECT_FALSE(manager().settingsUI->object().activeSelf());
   EXPECT_FALSE(canvasChild("Money").activeSelf());
   EXPECT_TRUE(maker->object().activeSelf());
+  EXPECT_FALSE(cue->isPlaying());
 
   runner->step(4 * 60);  // past every delay above
   EXPECT_FALSE(result().object().activeSelf()) << "the pending result never comes";
