@@ -223,8 +223,9 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
   engine::WorldOptions options;
   options.resourcesRoot = o.resources;
   // The demo, and a run given preferences of its own, leave the player's data alone unless told where to
-  // keep theirs.
-  if (o.dataDir || (!o.demo && o.prefs.empty())) options.dataFolder = engine::resolveDataFolder(o.dataDir);
+  // keep theirs; the maker's test play keeps nothing at all.
+  if (!o.authoredFile && (o.dataDir || (!o.demo && o.prefs.empty())))
+    options.dataFolder = engine::resolveDataFolder(o.dataDir);
   const std::uint64_t seed = o.seed ? *o.seed : std::random_device{}();
   options.seed = seed;
   options.logToStderr = o.logToStderr;

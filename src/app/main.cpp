@@ -88,6 +88,7 @@ int playDesktop(const app::HeadlessOptions& o, const engine::DesktopOptions& win
   options.dataFolder = engine::resolveDataFolder(o.dataDir);
   options.seed = o.seed;
   if (!o.prefs.empty() && !o.dataDir) options.dataFolder.clear();  // given preferences: in memory
+  if (o.authoredFile) options.dataFolder.clear();  // the maker's test play never touches the player's data
   // On the heap: in the browser the frame loop runs on after main has returned (see below).
   auto owned = std::make_unique<engine::World>(std::move(options));
   engine::World& world = *owned;
@@ -281,7 +282,9 @@ int main(int argc, char** argv) {
       "maker",
       "Open the play scene in authoring mode on an authored scene file (docs/levels.md): drag the objects, "
       "turn the wheel over an event point for its radius, Ctrl+S writes the file; the panel exports, "
-      "overwrites and plays. The options above (--resources, --headless, --script, --screenshot...) follow "
+      "overwrites and plays (a test play that stores nothing: it runs on preferences of its own in memory "
+      "and never touches the player's data folder). The options above (--resources, --headless, --script, "
+      "--screenshot...) follow "
       "the file");
   std::string authoredFile;
   maker->add_option("FILE", authoredFile, "The authored scene file")->required()->check(CLI::ExistingFile);
@@ -315,6 +318,12 @@ int main(int argc, char** argv) {
     window.icon = "Sprite/app_icon";
     if (play.authoredFile && play.demo) {
       std::cerr << "mishap: maker: --demo plays the catalogue, not an authored file\n";
+      return app::kExitBadInput;
+    }
+    if (play.authoredFile && play.dataDir) {
+      std::cerr
+          << "mishap: maker: --data-dir: the maker keeps no progress; its test play runs on preferences "
+             "of its own in memory (set them with --pref)\n";
       return app::kExitBadInput;
     }
     const bool automated = play.script || play.demo || play.trace;

@@ -151,6 +151,11 @@ void AudioManager::StopSfx(const std::string& name) {
   }
 }
 
+void AudioManager::StopAllSfx() {
+  for (const auto& [name, source] : nameAudioDict)
+    StopSfx(name);
+}
+
 void AudioManager::PauseSfx(const std::string& name) {
   engine::AudioSource* s = find(name);
   if (s && audioStatusDict[name] == AudioStatus::Play) {

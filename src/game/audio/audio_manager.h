@@ -49,6 +49,8 @@ class AudioManager : public engine::Component {
   // A one-shot effect on the shared source; effects overlap.
   void PlaySfx(ClipRef clip, float delay, float volume);
   void StopSfx(const std::string& name);
+  // Every named sound, as StopSfx does: a level's cues that are still sounding when it is left.
+  void StopAllSfx();
   void PauseSfx(const std::string& name);
   void UnPauseSfx(const std::string& name);
   void SetAllPasue();

@@ -199,6 +199,8 @@ void AuthoringView::load(bool again) {
       circle.sortingLayer = kGizmoLayer;
       circle.spline = engine::Spline::circle({0, 0}, kHandleRadius);
     }
+  // Where play puts the scene items, after the areas and the labels of the points.
+  ghosts_.build(w, level, gizmos, labels);
   placeCircles();
   if (again) world().log().info("maker: read {} again", file_.string());
 }
@@ -241,6 +243,7 @@ void AuthoringView::placeCircles() {
     ++index;
   }
   placeHandles();
+  ghosts_.place(camera, canvas);
 }
 
 void AuthoringView::placeHandles() {
@@ -289,10 +292,16 @@ AuthoringView::Authored* AuthoringView::pointAt(engine::Vec3 at) {
 
 AuthoringView::Authored* AuthoringView::objectAt(engine::Vec3 at) {
   // The sprite on top decides, when it belongs to an authored object; else the nearest event point's area.
-  if (const engine::SpriteRenderer* sprite = engine::spriteAt(world(), at))
-    for (const engine::SceneObject* o = &sprite->object(); o; o = o->parent())
+  // A press goes through the ghosts, which are only drawn.
+  const std::vector<engine::DrawItem> drawn = engine::collectDrawList(world());
+  for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
+    const engine::SpriteRenderer& sprite = *it->renderer;
+    if (!sprite.contains(at) || ghosts_.isGhost(sprite.object())) continue;
+    for (const engine::SceneObject* o = &sprite.object(); o; o = o->parent())
       for (Authored& a : authored_)
         if (a.object.get() == o) return &a;
+    break;
+  }
   return pointAt(at);
 }
 

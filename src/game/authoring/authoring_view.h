@@ -11,6 +11,7 @@
 #include "engine/io/file_watch.h"
 #include "engine/math/math.h"
 #include "game/authoring/authored_file.h"
+#include "game/authoring/item_ghosts.h"
 
 namespace engine {
 class SceneObject;
@@ -32,7 +33,8 @@ class SetEventPoint;
 // (AuthoredFile: nothing else in the file changes), and reads the file again when another program changes
 // it. The panel's controls call the Maker; while the Maker plays the scene, only the back control shows.
 // The control points of the authored scene's sprite shapes (a hill) show a handle each and can be dragged
-// too; what is pinned to them follows. Those moves are not written into the file.
+// too; what is pinned to them follows. Those moves are not written into the file. A scene item moved away
+// from its template's place, where play puts it, shows a ghost there (ItemGhosts).
 //
 // Lives on the root of the "UI/MakerPanel" template under the canvas:
 //   MakerUI (AuthoringView)
@@ -114,6 +116,7 @@ class AuthoringView : public engine::Component {
   Authored* dragged_ = nullptr;
   std::vector<engine::Handle<engine::SpriteShape>> shapes_;  // the authored scene's own shapes
   engine::Handle<engine::SceneObject> handles_;              // one small circle a control point
+  ItemGhosts ghosts_;
   std::optional<ShapePoint> draggedPoint_;
   engine::Vec3 grabOffset_;
   std::size_t selected_ = static_cast<std::size_t>(-1);  // the object the keys move; none at first

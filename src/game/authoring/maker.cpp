@@ -11,16 +11,13 @@
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/io/data_error.h"
-#include "game/audio/audio_manager.h"
 #include "game/authoring/level_scene_data.h"
 #include "game/authoring/scene_placement.h"
 #include "game/data/catalogue_check.h"
 #include "game/data/g.h"
 #include "game/flow/game_manager.h"
-#include "game/hud/play_ui.h"
 #include "game/puzzle/game_scene.h"
 #include "game/puzzle/generator.h"
-#include "game/puzzle/items_control.h"
 #include "game/puzzle/scene_assets_check.h"
 
 namespace game {
@@ -124,6 +121,17 @@ void Maker::ActivateScene() {
   }
   GameScene::instance->CreateScene(sceneData);
   GameManager& manager = *GameManager::instance;
+  // The result's controls and the return button stay in the maker: the play scene is never loaded again.
+  const engine::Handle<Maker> self = this;
+  manager.madeSceneRetry = [self] {
+    if (!self) return;
+    self->MakeScene();
+    self->ActivateScene();
+  };
+  manager.madeSceneBack = [self] {
+    if (self) self->MakeScene();
+  };
+  manager.TakeLevelOfScene(sceneData.id);
   manager.PlayUIActive(true);
   manager.ActivateUI();
   // The authored objects stand where the built ones do, and its control items are tagged for dragging too.
@@ -132,18 +140,10 @@ void Maker::ActivateScene() {
 }
 
 void Maker::MakeScene() {
-  GameScene& scene = *GameScene::instance;
   GameManager& manager = *GameManager::instance;
-  scene.generator->ClearItems();
-  // Nothing of the level that was played goes on under the authored scene: its delayed cues, its looping
-  // sound, its pending result, its weather buttons (made afresh by the next play), and the pointer input.
-  scene.itemControl->StopPlay();
-  if (AudioManager* audio = AudioManager::instance.get()) audio->StopSfx("BgSfx");
-  manager.stopAllRoutines();
-  if (engine::SceneObject* buttons = manager.playUI->chooseBtnParent.get())
-    for (std::size_t i = 0; i < buttons->childCount(); ++i)
-      buttons->child(i).destroy();
-  manager.gp = GamePhase::Prepare;
+  GameScene::instance->generator->ClearItems();
+  // Nothing of the level that was played goes on under the authored scene, nor covers it.
+  manager.EndPlay();
   manager.PlayUIActive(false);
   level->object().setActive(true);
   object().setActive(true);

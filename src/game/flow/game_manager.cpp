@@ -27,6 +27,7 @@
 #include "game/menus/comfort.h"
 #include "game/menus/haptics.h"
 #include "game/menus/settings_ui.h"
+#include "game/menus/toast_manager.h"
 #include "game/menus/ui_sound.h"
 #include "game/puzzle/game_scene.h"
 #include "game/puzzle/items_control.h"
@@ -175,10 +176,18 @@ void GameManager::AddLevel() {
 }
 
 void GameManager::ReloadLevel() {
+  if (isMakeScene) {
+    if (madeSceneRetry) madeSceneRetry();
+    return;
+  }
   world().loadScene(world().sceneName());
 }
 
 void GameManager::NextLevel() {
+  if (isMakeScene) {
+    if (madeSceneBack) madeSceneBack();
+    return;
+  }
   // After a replay the player goes on with the level the stored number names.
   if (isReplay)
     Replay::Clear(world());
@@ -253,6 +262,48 @@ engine::Routine GameManager::FLyCoins_(int amount, int count, engine::Vec3 start
   }
 }
 
+void GameManager::TakeLevelOfScene(int sceneId) {
+  const GameData& gd = *G::dc(world()).gd;
+  curHint.reset();
+  isShowFail = false;
+  for (std::size_t i = 0; i < gd.levels.size(); ++i) {
+    const DataConfig* config = gd.dataConfig(gd.levels[i].dataId);
+    if (!config || config->sceneId != sceneId) continue;
+    curLevel = static_cast<int>(i) + 1;
+    curLevelData = gd.levels[i];
+    curHint = config->hint;
+    isShowFail = config->showFail == 1;
+    playUI->UpdateUI(curLevel);
+    return;
+  }
+  playUI->UpdateUI(curLevel);
+  playUI->ShowLevelLabel(fmt::format("Scene {}", sceneId));
+}
+
+void GameManager::EndPlay() {
+  GameScene& scene = *GameScene::instance;
+  scene.itemControl->StopPlay();
+  // Its cues' sounds too: a sound still playing under its name would keep the next play's from starting.
+  if (AudioManager* audio = AudioManager::instance.get()) audio->StopAllSfx();
+  stopAllRoutines();  // a result on its way, coins in flight
+  if (engine::SceneObject* canvas = world().find(kCanvas))
+    for (FlyCoin* coin : canvas->getComponentsInChildren<FlyCoin>(true))
+      coin->object().destroy();
+  if (engine::SceneObject* buttons = playUI->chooseBtnParent.get())
+    for (std::size_t i = 0; i < buttons->childCount(); ++i)
+      buttons->child(i).destroy();  // made afresh by the next build
+  resultUI->Close();
+  playUI->CloseTips();
+  playUI->HideTipMask();
+  playUI->HideMoney();
+  playUI->ShowReturnBtn();  // as a level begins: an event put it away
+  if (howToPlay) howToPlay->object().setActive(false);
+  if (pauseUI && pauseUI->isPaused()) pauseUI->Resume();
+  settingsUI->Hide();
+  ToastManager::Hide(world());
+  gp = GamePhase::Prepare;
+}
+
 void GameManager::ControlStart(engine::Vec2) {
   if (gp != GamePhase::Start) return;
   isMaskUI = true;
@@ -287,6 +338,11 @@ void GameManager::GoToShopScene() {
 
 void GameManager::ReturnBtnOnClick() {
   if (EventPlaying()) return;  // the event's result is on its way
+  // The start panel's controls lead out of the maker; its test play goes back to authoring instead.
+  if (isMakeScene) {
+    if (madeSceneBack) madeSceneBack();
+    return;
+  }
   playUI->ShowMoney();
   playUI->preparePanel->setActive(true);
   playUI->playPanel->setActive(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,20 @@ class GameManager : public engine::Component {
   bool isReplay = false;
   std::optional<std::string> curHint;
   bool isMaskUI = false;
+
+  // The level maker's test play (isMakeScene): what the result's retry, its next and the return button do
+  // instead of loading the play scene, which would leave the maker. Set by the maker; retry plays the scene
+  // again, next and return go back to authoring.
+  std::function<void()> madeSceneRetry;
+  std::function<void()> madeSceneBack;
+  // The level maker's test play of the scene with this id, built already: it plays as the level catalogue
+  // has a player meet it, with the number, hint and fail panel of the first level that plays it; a scene no
+  // level plays yet shows "Scene <id>", the game's default hint and no fail panel.
+  void TakeLevelOfScene(int sceneId);
+  // Puts the level in play away at once, whatever it was doing: its delayed cues, routines, sounds, hint
+  // walk, weather buttons and pointer input stop, and every panel it opened closes (result, hint
+  // picture, how-to-play card, settings, toast, money, coins in flight). The level maker's way back.
+  void EndPlay();
 
   void InitGameData();
   void GameStart();

@@ -90,6 +90,11 @@ void ResultUI::NextLevel() {
   tapSound();
   nextlevelbtn->setEnabled(false);
   GameManager& gm = *GameManager::instance;
+  // A test play in the level maker earns nothing and stores nothing: it goes back to authoring.
+  if (gm.isMakeScene) {
+    gm.NextLevel();
+    return;
+  }
   gm.FlyCoins(rewardCash, std::min(rewardCash / 5, kMaxRewardCoins), rewardText->object().position(),
               gm.isReplay ? std::nullopt : std::optional<int>(gm.NextLevelNumber()));
   invoke("NextLevel_", kNextLevelDelay);
@@ -97,6 +102,16 @@ void ResultUI::NextLevel() {
 
 void ResultUI::NextLevel_() {
   GameManager::instance->NextLevel();
+}
+
+void ResultUI::Close() {
+  cancelInvoke("NextLevel_");
+  for (const auto& part : {winbg, failbg, successPanel, failPanel})
+    part->setActive(false);
+  object().setActive(false);
+  nextlevelbtn->setEnabled(true);
+  retrybtn->setEnabled(true);
+  rewardCash = 0;
 }
 
 void ResultUI::describe(engine::TypeBuilder<ResultUI>& t) {

@@ -16,7 +16,8 @@ namespace game {
 class GameManager;
 
 // The result panel of the play scene: a success with the coin reward and a next-level control, or a fail
-// with a retry control. Both controls end in a reload of the play scene, so a panel is shown at most once.
+// with a retry control. In the game both controls end in a reload of the play scene, so a panel is shown at
+// most once; the level maker's test play stays in the scene and closes the panel for the next play.
 class ResultUI : public engine::Component {
  public:
   // Set in the layout.
@@ -44,6 +45,9 @@ class ResultUI : public engine::Component {
   void Retry();
   void NextLevel();
   void NextLevel_();
+  // Puts the panel away at once, whatever it shows, with its controls ready for the next result and the
+  // pending next level dropped.
+  void Close();
 
   static void describe(engine::TypeBuilder<ResultUI>& t);
 

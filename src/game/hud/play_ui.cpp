@@ -29,6 +29,10 @@ void PlayUI::UpdateUI(int curLevel) {
   playPanel->setActive(false);
 }
 
+void PlayUI::ShowLevelLabel(const std::string& label) {
+  levelText->text = label;
+}
+
 engine::Vec3 PlayUI::CollectMoneyPosition() const {
   // Where the icon is drawn, whatever its anchor: a coin flies as a centre-anchored child of the canvas, so
   // the target is the icon's drawn centre in the canvas's space, given as a world position.
@@ -67,6 +71,13 @@ void PlayUI::HideTips() {
     return;
   }
   panel.startRoutine(panel.alpha(1, 0, 1));
+}
+
+void PlayUI::CloseTips() {
+  cancelInvoke("HideTips");
+  if (!tips) return;
+  tips->object().setActive(false);  // which ends its fades
+  if (tips->group) tips->group->alpha = 0;
 }
 
 void PlayUI::ShowTipMask() {

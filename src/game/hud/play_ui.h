@@ -48,6 +48,8 @@ class PlayUI : public engine::Component {
   static constexpr float kTipsShownSeconds = 2;  // scaled seconds before the hint picture fades out
 
   void UpdateUI(int curLevel);
+  // The level number's place shows this instead (the level maker's test play of a scene no level plays).
+  void ShowLevelLabel(const std::string& label);
   // Where the reward coins land: the money icon's drawn centre, as the world position of a coin under the
   // canvas.
   engine::Vec3 CollectMoneyPosition() const;
@@ -59,6 +61,8 @@ class PlayUI : public engine::Component {
   // Shows the picture and has "HideTips" fade it out 2 seconds later; each call schedules its own fade.
   void ShowTips(std::shared_ptr<const engine::Sprite> answerIcon);
   void HideTips();
+  // The hint picture away at once, without its fade and with its pending fade-out dropped.
+  void CloseTips();
   void ShowTipMask();
   void HideTipMask();
   void ShowReturnBtn();

@@ -21,6 +21,11 @@ void Toast::ShowToast(const std::string& text, float duration) {
   startRoutine(showToastCOR(text, duration));
 }
 
+void Toast::Hide() {
+  if (engine::CanvasGroup* group = cg.get()) group->alpha = 0;
+  object().setActive(false);
+}
+
 engine::Routine Toast::showToastCOR(std::string text, float duration) {
   const engine::Color remembered = toastText->color;
   toastText->text = std::move(text);

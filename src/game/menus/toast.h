@@ -26,6 +26,8 @@ class Toast : public engine::Component {
 
   // Activates the widget and starts a show sequence on it. Earlier sequences are neither stopped nor queued.
   void ShowToast(const std::string& text, float duration);
+  // Hides the widget at once, ending every sequence on it.
+  void Hide();
   // Fade in, hold for duration seconds, fade out, then restore the label's colour and hide.
   engine::Routine showToastCOR(std::string text, float duration);
   // Moves the group's alpha from 0 to 1 (or 1 to 0) over duration seconds.

@@ -32,4 +32,9 @@ void ToastManager::Show(engine::World& world, const std::string& text, float dur
   c.curToast->ShowToast(text, duration);
 }
 
+void ToastManager::Hide(engine::World& world) {
+  Prepare(world);
+  if (Toast* toast = cache(world).curToast.get()) toast->Hide();
+}
+
 }  // namespace game

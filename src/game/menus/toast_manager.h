@@ -16,6 +16,8 @@ namespace game {
 struct ToastManager {
   // Shows text for duration seconds between the two fades; returns at once.
   static void Show(engine::World& world, const std::string& text, float duration);
+  // Takes the screen's toast away at once, whatever it was showing.
+  static void Hide(engine::World& world);
   // Finds the screen's canvas and toast widget ahead of time.
   static void Prepare(engine::World& world);
 

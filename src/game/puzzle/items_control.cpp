@@ -61,6 +61,8 @@ void ItemsControl::SetMainItem(engine::Handle<ItemAttribute> item) {
 void ItemsControl::StopPlay() {
   for (const char* call : {"BackItem", "ResetInit", "PlayAnimaList", "PlayAudioList", "ShowResult"})
     cancelInvoke(call);
+  // The hint's walk, whose next glide would take whichever item is the main one by then.
+  if (ItemAttribute* item = mainItem.get()) engine::Tweens::of(world()).killAll(item->object());
   isDrag = false;
   carry_ = Carry::Held;
   tapBegun_ = false;

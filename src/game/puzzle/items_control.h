@@ -67,8 +67,8 @@ class ItemsControl : public engine::Component {
   void SetStatus(bool isNeed) { isNeedDrag = isNeed; }
   void SetAnimaData(const std::vector<engine::Handle<ItemAnimaControl>>& data) { animaControlLst = data; }
 
-  // Forgets the scene's play before a new build: a carried item, an event playing and every pending call of
-  // it, so that nothing of the old scene arrives in the new one.
+  // Forgets the scene's play before a new build: a carried item, an event playing, the hint's walk and every
+  // pending call of it, so that nothing of the old scene arrives in the new one.
   void StopPlay();
 
   // Makes one button per attribute under the HUD's button parent, when there are at least two.

@@ -27,6 +27,8 @@
 #include "game/authoring/set_event_point.h"
 #include "game/data/catalogue_json.h"
 #include "game/game_types.h"
+#include "game/puzzle/game_scene.h"
+#include "game/puzzle/generator.h"
 #include "support/level_play.h"
 
 namespace game {
@@ -89,8 +91,8 @@ TEST_F(AuthoringViewTest, AFileChangedOnDiskIsReadAgainWithItsCircles) {
   runner->step(AuthoringView::kWatchEveryFrames + 1);
   EXPECT_FLOAT_EQ(point(0).raidusX, 2.5f);
   EXPECT_EQ(view.fileLine(), "Scene1.json: changed on disk, read again");
-  // One authored scene and one set of areas, drawn at the new radius.
-  EXPECT_EQ(world().find("MakerAreas")->childCount(), 2u);
+  // One authored scene and one set of areas (and of the items' ghosts), drawn at the new radius.
+  EXPECT_EQ(world().find("MakerAreas")->childCount(), 2u + 1u);
   const auto outline =
       world().find("MakerAreas/Area0")->getComponent<engine::SpriteShape>()->spline.sample(true);
   EXPECT_NEAR(outline.front().x, 2.5f, 1e-4f);
@@ -230,6 +232,60 @@ TEST_F(AuthoringViewTest, AShapesPointsAreDraggedInAuthoringAndWhatIsPinnedFollo
   EXPECT_NEAR(sign.position().x - before.x, -0.5f, 0.05f);
   EXPECT_NEAR(sign.position().y - before.y, 1, 0.05f);
   EXPECT_NEAR(hill.position().x, 0, 1e-6f);  // the point moved, not the hill
+}
+
+// Play puts a scene item where its template does, wherever it was dragged: a moved item shows a ghost there,
+// joined to it by a line and labelled, which takes no presses and goes when the item comes back.
+TEST_F(AuthoringViewTest, AMovedSceneItemShowsWherePlayPutsIt) {
+  AuthoringView::open(world(), file);
+  runner->step(2);
+  engine::SceneObject& snowman = *world().find("Scene1/SceneItems/Snowman");
+  engine::SceneObject& pine = *world().find("Scene1/SceneItems/Pine");
+  engine::SceneObject& ghost = *world().find("MakerAreas/Ghosts")->findChild("Snowman");
+  engine::SceneObject& label = *world().find("Canvas/MakerUI/Labels")->findChild("Snowman");
+  EXPECT_FALSE(ghost.activeSelf()) << "the snowman stands where it plays";
+  EXPECT_FALSE(label.activeSelf());
+
+  test::dragWorld(*runner, {-1.5f, -5.5f, 0}, {1, 1, 0});
+  runner->step();
+  ASSERT_NEAR(snowman.position().x, 1, 1e-4f);
+  EXPECT_TRUE(ghost.activeInHierarchy());
+  EXPECT_NEAR(ghost.position().x, -1.5f, 1e-4f);
+  EXPECT_NEAR(ghost.position().y, -5.5f, 1e-4f);
+  EXPECT_EQ(label.getComponent<engine::Text>()->text, "Snowman plays here");
+  EXPECT_TRUE(label.activeInHierarchy());
+  const auto& line =
+      world().find("MakerAreas/Ghosts/Snowman/Line")->getComponent<engine::SpriteShape>()->spline;
+  ASSERT_EQ(line.pointCount(), 2u);
+  EXPECT_NEAR(line.position(1).x, 2.5f, 1e-4f);  // to the item
+  EXPECT_NEAR(line.position(1).y, 6.5f, 1e-4f);
+
+  // The pine under the snowman's ghost is still the pine's to drag, not the point whose area lies there.
+  test::dragWorld(*runner, {3.6f, -4.2f, 0}, {-1.5f, -6.7f, 0});  // by its trunk, below point 1's marker
+  ASSERT_NEAR(pine.position().y, -5.5f, 1e-4f);
+  test::dragWorld(*runner, {-1.5f, -5.5f, 0}, {0, -6, 0});
+  runner->step();
+  EXPECT_NEAR(pine.position().x, 0, 1e-4f);
+  EXPECT_NEAR(pine.position().y, -6, 1e-4f);
+  EXPECT_NEAR(world().find("Scene1/EventPoints/Point0")->position().y, -3.9f, 1e-4f);
+
+  // Played, the snowman stands at its template's place; the ghosts are authoring's only.
+  Maker& maker = *world().find("Canvas/MakerUI/Panel")->getComponent<Maker>();
+  maker.ActivateScene();
+  runner->step();
+  EXPECT_FALSE(ghost.activeInHierarchy());
+  EXPECT_FALSE(label.activeInHierarchy());
+  const engine::SceneObject* played = GameScene::instance->generator->object().findChild("Snowman");
+  ASSERT_NE(played, nullptr);
+  EXPECT_NEAR(played->position().x, -1.5f, 1e-4f);
+  EXPECT_NEAR(played->position().y, -5.5f, 1e-4f);
+  maker.MakeScene();
+  runner->step();
+
+  test::dragWorld(*runner, {1, 1, 0}, {-1.5f, -5.5f, 0});
+  runner->step();
+  EXPECT_FALSE(ghost.activeSelf()) << "back home";
+  EXPECT_FALSE(label.activeSelf());
 }
 
 // Without a mouse: N picks the authored objects in turn (named on the file line), the arrows move the picked

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/backend/headless/headless_runner.h"
+#include "engine/core/handle.h"
 #include "engine/io/preference_store.h"
 #include "engine/ui/button.h"
 #include "game/data/data_center.h"
