@@ -27,6 +27,7 @@
 #include "game/authoring/authoring_view.h"
 #include "game/game_types.h"
 #include "game/hud/dev_panel.h"
+#include "game/menus/damaged_files_screen.h"
 
 namespace app {
 
@@ -230,6 +231,7 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
   options.logToStderr = o.logToStderr;
   engine::HeadlessRunner runner(std::move(options));
   game::registerGameTypes(runner.world().registry());
+  game::DamagedFilesScreen::install(runner.world());
   if (o.dev) game::DevPanel::enableFor(runner.world());
   runner.world().input().setHandheld(o.handheld);
   if (dataDirGiven && !runner.world().prefs().persistent()) {

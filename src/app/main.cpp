@@ -31,6 +31,7 @@
 #include "game/authoring/authoring_view.h"
 #include "game/game_types.h"
 #include "game/hud/dev_panel.h"
+#include "game/menus/damaged_files_screen.h"
 #include "game/puzzle/draggable_under_pointer.h"
 
 // The resources of an installed game, relative to the folder of the program.
@@ -98,6 +99,7 @@ int playDesktop(const app::HeadlessOptions& o, const engine::DesktopOptions& win
   }
   engine::installEngine(world);
   game::registerGameTypes(world.registry());
+  game::DamagedFilesScreen::install(world);  // in the window and in the browser
   app::applyStartSettings(world, o.prefs, o.now ? std::optional(app::parseNow(*o.now)) : std::nullopt);
   if (o.dev) game::DevPanel::enableFor(world);
   app::tellWhenProgressIsNotKept(world);
@@ -123,8 +125,18 @@ int playDesktop(const app::HeadlessOptions& o, const engine::DesktopOptions& win
     owned.release();
   }
 #endif
-  if (code == app::kExitBadInput)
+  if (code == app::kExitBadInput) {
     std::cerr << "mishap: --screenshot: cannot write " << window.screenshot << '\n';
+    return code;
+  }
+  // As a headless run does: an error that escaped the game (its damaged-files screen among them) means the
+  // run did not go through, whatever the window's own outcome.
+  if (code == app::kExitOk && world.failures() > 0) {
+    std::cerr << "mishap: the game failed: " << world.firstFailure();
+    if (world.failures() > 1) std::cerr << " (and " << world.failures() - 1 << " more errors)";
+    std::cerr << '\n';
+    return app::kExitFailure;
+  }
   return code;
 }
 
