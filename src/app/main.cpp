@@ -25,6 +25,7 @@
 #include "engine/backend/sdl/desktop.h"
 #include "engine/engine_types.h"
 #include "engine/io/data_folder.h"
+#include "engine/io/output_file.h"
 #include "engine/io/preference_store.h"
 #include "engine/io/resource_root.h"
 #include "engine/io/resources.h"
@@ -81,6 +82,12 @@ int playDesktop(const app::HeadlessOptions& o, const engine::DesktopOptions& win
       engine::ensureWritableFolder(*o.dataDir);
     } catch (const std::runtime_error& e) {
       std::cerr << "mishap: --data-dir: " << e.what() << '\n';
+      return app::kExitBadInput;
+    }
+  }
+  if (!window.screenshot.empty()) {
+    if (const std::string refused = engine::notAnOutputFile(window.screenshot); !refused.empty()) {
+      std::cerr << "mishap: --screenshot: cannot write " << window.screenshot << ": it " << refused << '\n';
       return app::kExitBadInput;
     }
   }
@@ -212,8 +219,8 @@ int main(int argc, char** argv) {
   CLI::Option* sceneOption =
       app.add_option("--scene", play.scene, "The first scene to load")->capture_default_str();
   app.add_option("--trace", play.trace,
-                 "Write what happens to this file as JSON lines (docs/automation.md); - for the standard "
-                 "output");
+                 "Write what happens to this file as JSON lines (docs/automation.md), a regular file or a "
+                 "pipe; - for the standard output");
   app.add_flag("--demo", play.demo,
                "Play every level by its answer and print one line per level; exits 0 when all were won. "
                "Stores nothing unless --data-dir is given")

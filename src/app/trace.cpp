@@ -1,6 +1,8 @@
 #include "app/trace.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <variant>
 
@@ -139,6 +141,7 @@ void TraceWriter::detach() {
 }
 
 void TraceWriter::poll() {
+  if (failed_) throw WriteError("a line of the trace could not be written");
   if (!world_) return;
   game::GameManager* manager = game::GameManager::instance.get();
   if (manager != manager_.get()) {
@@ -177,9 +180,13 @@ void TraceWriter::emit(std::string_view kind, const nlohmann::json& fields) {
     for (const auto& [key, value] : fields.items())
       if (key != "frame" && key != "time" && key != "kind") line[key] = shortFloat(value);
   std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  if (out_) {
+  if (out_ && !failed_) {
     *out_ << text << '\n';
     out_->flush();
+    if (!*out_) {
+      failed_ = true;
+      reason_ = errno != 0 ? std::strerror(errno) : "the stream refused it";
+    }
   }
   if (keepHistory_) history_.push_back(nlohmann::json::parse(text));
   ++lines_;
