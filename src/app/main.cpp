@@ -207,8 +207,8 @@ int main(int argc, char** argv) {
 
   CLI::Option* scriptOption =
       app.add_option("--script", play.script,
-                     "Input script to play, one command a line (docs/automation.md); the run ends after its "
-                     "last command")
+                     "Input script to play, one command a line (docs/automation.md), at most 4 MiB and 4096 bytes "
+                     "a line; the run ends after its last command")
           ->check(CLI::ExistingFile);
   CLI::Option* framesOption =
       app.add_option("--frames", play.frames,
