@@ -1,5 +1,6 @@
 #include "app/trace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -124,7 +125,7 @@ void TraceWriter::attach(engine::World& world) {
   engine::AndroidBridge::of(world).setHapticSink([this](int constant, float strength) {
     emit("haptic", {{"constant", constant}, {"strength", strength}});
   });
-  if (const auto* sdk = world.findGlobal<engine::PublisherSdk>()) sdkEvents_ = sdk->events().size();
+  if (const auto* sdk = world.findGlobal<engine::PublisherSdk>()) sdkEvents_ = sdk->sent();
 }
 
 void TraceWriter::detach() {
@@ -156,10 +157,13 @@ void TraceWriter::poll() {
     emit("phase_changed", fields);
   }
   if (const auto* sdk = world_->findGlobal<engine::PublisherSdk>()) {
+    // Looked at after every frame and command, which send a few events at most: none is dropped unread.
     const auto& events = sdk->events();
-    for (; sdkEvents_ < events.size(); ++sdkEvents_) {
-      nlohmann::json event = nlohmann::json::parse(events[sdkEvents_], nullptr, false);
-      if (!event.is_object()) event = {{"line", events[sdkEvents_]}};
+    const std::uint64_t firstKept = sdk->sent() - events.size();
+    for (sdkEvents_ = std::max(sdkEvents_, firstKept); sdkEvents_ < sdk->sent(); ++sdkEvents_) {
+      const std::string& line = events[static_cast<std::size_t>(sdkEvents_ - firstKept)];
+      nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+      if (!event.is_object()) event = {{"line", line}};
       emit("sdk_event", event);
     }
   }

@@ -67,7 +67,7 @@ class TraceWriter {
   std::shared_ptr<TraceWriter*> self_;  // what the engine trace's sink reaches us through; null once detached
   engine::Handle<game::GameManager> manager_;
   int phase_ = -1;
-  std::size_t sdkEvents_ = 0;
+  std::uint64_t sdkEvents_ = 0;  // events of the SDK traced so far
   std::uint64_t lines_ = 0;
   bool keepHistory_ = false;
   bool failed_ = false;
