@@ -369,6 +369,7 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
   try {
     code = play();
   } catch (const TraceWriter::WriteError&) {
+    // Told below, with the file.
   }
   if (trace) {
     std::string problem = trace->failed() ? trace->failure() : "";
@@ -381,7 +382,8 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
         err << "mishap: --trace: cannot write the standard output: " << problem << '\n';
       } else {
         engine::removePartialFile(*o.trace);
-        err << "mishap: --trace: cannot write " << *o.trace << ": " << problem << " (nothing of it was kept)\n";
+        err << "mishap: --trace: cannot write " << *o.trace << ": " << problem
+            << " (nothing of it was kept)\n";
       }
       return kExitBadInput;
     }

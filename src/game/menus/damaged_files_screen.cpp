@@ -85,11 +85,11 @@ void DamagedFilesScreen::show(engine::World& world, const engine::DataError& err
   backWidget.size = {4000, 4000};  // beyond any screen's shape
   back.addComponent<engine::Image>().color = kBackground;
 
-  text(world, "Title", root, {960, 220}, {0, 520}, kTitle, 80, kPlain);
-  text(world, "Reason", root, {960, 90}, {0, 300}, "This file cannot be read:", 46, kPlain);
-  text(world, "File", root, {960, 120}, {0, 200}, file, 54, kFile);
-  text(world, "Detail", root, {900, 260}, {0, 20}, error.member().empty() ? error.message() : error.member() + ": " + error.message(), 34, kDetail);
-  text(world, "WayOut", root, {900, 200}, {0, -220}, kWayOut, 46, kPlain);
+  text(world, "Title", root, {960, 240}, {0, 640}, kTitle, 80, kPlain);
+  text(world, "Reason", root, {960, 90}, {0, 420}, "This file cannot be read:", 46, kPlain);
+  text(world, "File", root, {960, 110}, {0, 320}, file, 54, kFile);
+  text(world, "Detail", root, {900, 300}, {0, 100}, error.member().empty() ? error.message() : error.member() + ": " + error.message(), 34, kDetail);
+  text(world, "WayOut", root, {900, 260}, {0, -200}, kWayOut, 46, kPlain);
 
   engine::SceneObject& quit = widget(world, "Quit", root, {420, 150}, {0, -520});
   quit.getComponent<engine::Widget>()->raycastTarget = true;
