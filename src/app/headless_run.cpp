@@ -242,7 +242,9 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
   options.logToStderr = o.logToStderr;
   engine::HeadlessRunner runner(std::move(options));
   game::registerGameTypes(runner.world().registry());
-  game::DamagedFilesScreen::install(runner.world());
+  // The demo tells each level's error on its line and plays on to the next level, which the screen would
+  // stop.
+  if (!o.demo) game::DamagedFilesScreen::install(runner.world());
   if (o.dev) game::DevPanel::enableFor(runner.world());
   runner.world().input().setHandheld(o.handheld);
   if (dataDirGiven && !runner.world().prefs().persistent()) {

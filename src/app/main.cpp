@@ -206,9 +206,10 @@ int main(int argc, char** argv) {
                  "file: at 1080x1920 with --headless, at the window's size when the window closes");
 
   CLI::Option* scriptOption =
-      app.add_option("--script", play.script,
-                     "Input script to play, one command a line (docs/automation.md), at most 4 MiB and 4096 bytes "
-                     "a line; the run ends after its last command")
+      app.add_option(
+             "--script", play.script,
+             "Input script to play, one command a line (docs/automation.md), at most 4 MiB and 4096 bytes "
+             "a line; the run ends after its last command")
           ->check(CLI::ExistingFile);
   CLI::Option* framesOption =
       app.add_option("--frames", play.frames,

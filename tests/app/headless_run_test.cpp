@@ -283,12 +283,15 @@ TEST(HeadlessRun, DamagedFilesOfTheGameBringUpTheScreenThatNamesThem) {
                         Case{"game_data.json", "{ not json"}, Case{"Scenes/PlayScene.json", "{"}}) {
     SCOPED_TRACE(c.file);
     app::HeadlessOptions o = bootWith(scratch, c.file, c.text);
-    o.script = scratch.write("s.txt", "wait 10f\n"
-                                      "expect DamagedFiles/Title text \"The game's files are damaged\"\n"
-                                      "expect DamagedFiles/File text \"" + c.file + "\"\n"
-                                      "expect Canvas missing\n"
-                                      "expect Managers missing\n"
-                                      "tap DamagedFiles/Quit\n");
+    o.script = scratch.write("s.txt",
+                             "wait 10f\n"
+                             "expect DamagedFiles/Title text \"The game's files are damaged\"\n"
+                             "expect DamagedFiles/File text \"" +
+                                 c.file +
+                                 "\"\n"
+                                 "expect Canvas missing\n"
+                                 "expect Managers missing\n"
+                                 "tap DamagedFiles/Quit\n");
     const Outcome r = run(o);
     EXPECT_EQ(r.code, app::kExitFailure) << r.err;
     EXPECT_THAT(r.err, Not(HasSubstr("s.txt:"))) << r.err;  // every expect held, the tap found its button

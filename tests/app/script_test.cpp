@@ -152,12 +152,13 @@ TEST(Script, AScriptOrALineBeyondItsLimitIsRefusedNamingTheFile) {
     std::string path, text, message;  // no message: read
   };
   const std::string longLine(app::kMaxScriptLineBytes + 1, '#');
-  for (const Case& c : {Case{file.string(), atTheLimit, ""},
-                        Case{file.string(), atTheLimit + "\n", file.string() + ": the script is larger than 4 MiB"},
-                        Case{"/dev/zero", "", "/dev/zero: the script is larger than 4 MiB"},
-                        Case{file.string(), "wait 1f\n" + longLine.substr(1) + "\n", ""},
-                        Case{file.string(), "wait 1f\n" + longLine + "\nwait 1f\n",
-                             file.string() + ":2: the line is longer than 4096 bytes"}}) {
+  for (const Case& c :
+       {Case{file.string(), atTheLimit, ""},
+        Case{file.string(), atTheLimit + "\n", file.string() + ": the script is larger than 4 MiB"},
+        Case{"/dev/zero", "", "/dev/zero: the script is larger than 4 MiB"},
+        Case{file.string(), "wait 1f\n" + longLine.substr(1) + "\n", ""},
+        Case{file.string(), "wait 1f\n" + longLine + "\nwait 1f\n",
+             file.string() + ":2: the line is longer than 4096 bytes"}}) {
     SCOPED_TRACE(c.path + ", " + std::to_string(c.text.size()) + " bytes");
     if (c.path == file.string()) std::ofstream(file, std::ios::binary) << c.text;
     try {

@@ -124,7 +124,8 @@ void Tweens::update(float scaledSeconds, float realSeconds) {
           callback();
         } catch (const std::exception& e) {
           // An error that escaped the game, as one out of a component's callback is.
-          world_.reportFailure(fmt::format("a tween's completion callback on {} failed: {}", o->path(), e.what()));
+          world_.reportFailure(
+              fmt::format("a tween's completion callback on {} failed: {}", o->path(), e.what()));
         }
       }
     }

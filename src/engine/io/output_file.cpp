@@ -3,9 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
-
 #include <sys/vfs.h>
+#include <system_error>
 
 namespace engine {
 

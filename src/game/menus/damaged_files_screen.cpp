@@ -88,7 +88,8 @@ void DamagedFilesScreen::show(engine::World& world, const engine::DataError& err
   text(world, "Title", root, {960, 240}, {0, 640}, kTitle, 80, kPlain);
   text(world, "Reason", root, {960, 90}, {0, 420}, "This file cannot be read:", 46, kPlain);
   text(world, "File", root, {960, 110}, {0, 320}, file, 54, kFile);
-  text(world, "Detail", root, {900, 300}, {0, 100}, error.member().empty() ? error.message() : error.member() + ": " + error.message(), 34, kDetail);
+  text(world, "Detail", root, {900, 300}, {0, 100},
+       error.member().empty() ? error.message() : error.member() + ": " + error.message(), 34, kDetail);
   text(world, "WayOut", root, {900, 260}, {0, -200}, kWayOut, 46, kPlain);
 
   engine::SceneObject& quit = widget(world, "Quit", root, {420, 150}, {0, -520});

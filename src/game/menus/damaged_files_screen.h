@@ -18,7 +18,8 @@ namespace game {
 struct DamagedFilesScreen {
   static constexpr const char* kRoot = "DamagedFiles";
   static constexpr const char* kTitle = "The game's files are damaged";
-  static constexpr const char* kWayOut = "Quit, and install the game again to repair it. Your progress is kept.";
+  static constexpr const char* kWayOut =
+      "Quit, and install the game again to repair it. Your progress is kept.";
 
   // From now on an error out of the game's files that escapes the game brings the screen up.
   static void install(engine::World& world);

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -29,9 +29,9 @@ TEST_F(OutputFile, OnlyARegularFileOrAPipeMayTakeTheOutput) {
     fs::path path;
     bool refused;
   };
-  for (const Case& c : {Case{root_ / "new.png", false}, Case{root_ / "old.txt", false},
-                        Case{root_ / "pipe", false}, Case{root_, true}, Case{"/dev/full", true},
-                        Case{"/dev/null", true}, Case{"/proc/version", true}}) {
+  for (const Case& c :
+       {Case{root_ / "new.png", false}, Case{root_ / "old.txt", false}, Case{root_ / "pipe", false},
+        Case{root_, true}, Case{"/dev/full", true}, Case{"/dev/null", true}, Case{"/proc/version", true}}) {
     SCOPED_TRACE(c.path.string());
     EXPECT_EQ(!engine::notAnOutputFile(c.path).empty(), c.refused) << engine::notAnOutputFile(c.path);
   }

@@ -3,7 +3,6 @@
 #include <librsvg/rsvg.h>
 
 #include "engine/backend/sdl/pixels.h"
-
 #include "engine/io/output_file.h"
 
 // Picture files on the desktop: SVG drawn by librsvg at any size, PNG read and written through cairo.
