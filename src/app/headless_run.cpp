@@ -298,7 +298,11 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
     if (o.demo) {
       DemoHooks hooks;
       hooks.afterFrame = poll;
+      std::uint64_t played = 0;
+      bool allWon = true;
       hooks.onLevel = [&](const LevelOutcome& level) {
+        ++played;
+        allWon = allWon && level.won;
         report << level.text() << std::endl;  // line by line, for a reader that follows along
         if (trace)
           trace->emit(
@@ -308,11 +312,10 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
       DemoPlan plan;
       plan.levels = o.demoLevels;
       plan.fromStoredLevel = o.demoContinue;
-      const auto outcomes = runDemo(runner, o.scene, hooks, plan);
-      bool allWon = !outcomes.empty();
-      for (const auto& level : outcomes)
-        allWon = allWon && level.won;
-      if (outcomes.empty()) report << "the demo found no levels to play\n";
+      plan.keepOutcomes = false;  // told line by line; a soak of many levels keeps nothing of them
+      runDemo(runner, o.scene, hooks, plan);
+      allWon = allWon && played > 0;
+      if (played == 0) report << "the demo found no levels to play\n";
       if (trace) trace->emit("run_ended", {{"frames", runner.world().clock().frameCount()}});
       return allWon ? kExitOk : kExitFailure;
     }
