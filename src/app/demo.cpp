@@ -49,15 +49,16 @@ class Demo {
       GameManager* manager = waitForLevel(previous);
       if (!manager) {
         const int level = world().prefs().getInt(game::G::LEVEL, 1);  // the level the game would play
-        outcomes.push_back(explained({level, false, 0, "the play scene did not come up"}, logMark));
-        if (hooks_.onLevel) hooks_.onLevel(outcomes.back());
+        const LevelOutcome outcome = explained({level, false, 0, "the play scene did not come up"}, logMark);
+        if (plan.keepOutcomes) outcomes.push_back(outcome);
+        if (hooks_.onLevel) hooks_.onLevel(outcome);
         break;
       }
       const int levels = plan.levels ? *plan.levels : levelCount();
       if (played >= levels) break;
       LevelOutcome outcome = explained(play(*manager, manager->curLevel), logMark);
       logMark = world().log().written();
-      outcomes.push_back(outcome);
+      if (plan.keepOutcomes) outcomes.push_back(outcome);
       if (hooks_.onLevel) hooks_.onLevel(outcome);
       if (played + 1 == levels) break;
       previous = manager;  // a handle: the next level's manager may take the same address

@@ -31,6 +31,9 @@ struct DemoHooks {
 struct DemoPlan {
   std::optional<int> levels;     // how many, going round the catalogue; unset: each level of it once
   bool fromStoredLevel = false;  // begin at the stored level (and money) instead of setting level 1
+  // False: the levels are only told to the hook, and none is kept, so that a run of many levels does not
+  // grow with them.
+  bool keepOutcomes = true;
 };
 
 // Plays every level of the catalogue by its answer, the way the hint knows it, with the player's input:

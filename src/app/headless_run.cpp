@@ -20,6 +20,7 @@
 #include "engine/core/prototype.h"
 #include "engine/input/input.h"
 #include "engine/io/data_folder.h"
+#include "engine/io/output_file.h"
 #include "engine/io/preference_store.h"
 #include "engine/io/resources.h"
 #include "engine/render/camera.h"
@@ -27,6 +28,7 @@
 #include "game/authoring/authoring_view.h"
 #include "game/game_types.h"
 #include "game/hud/dev_panel.h"
+#include "game/menus/damaged_files_screen.h"
 
 namespace app {
 
@@ -191,12 +193,22 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
     if (*o.trace == "-") {
       traceOut = &out;
     } else {
+      if (const std::string refused = engine::notAnOutputFile(*o.trace); !refused.empty()) {
+        err << "mishap: --trace: cannot write " << *o.trace << ": it " << refused << '\n';
+        return kExitBadInput;
+      }
       traceFile.open(*o.trace, std::ios::binary | std::ios::trunc);
       if (!traceFile) {
         err << "mishap: --trace: cannot write " << *o.trace << '\n';
         return kExitBadInput;
       }
       traceOut = &traceFile;
+    }
+  }
+  if (o.screenshot) {
+    if (const std::string refused = engine::notAnOutputFile(*o.screenshot); !refused.empty()) {
+      err << "mishap: --screenshot: cannot write " << *o.screenshot << ": it " << refused << '\n';
+      return kExitBadInput;
     }
   }
   std::ostream& report = traceOut == &out ? err : out;
@@ -231,6 +243,9 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
   options.logToStderr = o.logToStderr;
   engine::HeadlessRunner runner(std::move(options));
   game::registerGameTypes(runner.world().registry());
+  // The demo tells each level's error on its line and plays on to the next level, which the screen would
+  // stop.
+  if (!o.demo) game::DamagedFilesScreen::install(runner.world());
   if (o.dev) game::DevPanel::enableFor(runner.world());
   runner.world().input().setHandheld(o.handheld);
   if (dataDirGiven && !runner.world().prefs().persistent()) {
@@ -272,83 +287,114 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
     if (o.now) started["now"] = *o.now;
     trace->emit("run_started", started);
   }
-  applyStartSettings(runner.world(), o.prefs, now);
-  tellWhenProgressIsNotKept(runner.world());
-  const auto poll = [&] {
-    if (trace) trace->poll();
-  };
-
-  if (o.demo) {
-    DemoHooks hooks;
-    hooks.afterFrame = poll;
-    hooks.onLevel = [&](const LevelOutcome& level) {
-      report << level.text() << std::endl;  // line by line, for a reader that follows along
-      if (trace)
-        trace->emit(
-            "demo_level",
-            {{"level", level.level}, {"won", level.won}, {"reward", level.reward}, {"note", level.note}});
+  // The run proper. The trace's lines are checked as they go: one that cannot be written (a full disk)
+  // stops the run where it stands.
+  const auto play = [&]() -> int {
+    applyStartSettings(runner.world(), o.prefs, now);
+    tellWhenProgressIsNotKept(runner.world());
+    const auto poll = [&] {
+      if (trace) trace->poll();
     };
-    DemoPlan plan;
-    plan.levels = o.demoLevels;
-    plan.fromStoredLevel = o.demoContinue;
-    const auto outcomes = runDemo(runner, o.scene, hooks, plan);
-    bool allWon = !outcomes.empty();
-    for (const auto& level : outcomes)
-      allWon = allWon && level.won;
-    if (outcomes.empty()) report << "the demo found no levels to play\n";
-    if (trace) trace->emit("run_ended", {{"frames", runner.world().clock().frameCount()}});
-    return allWon ? kExitOk : kExitFailure;
-  }
 
-  runner.world().loadScene(o.scene);
-  runner.step();
-  poll();
-  if (o.authoredFile) {
-    try {
-      game::AuthoringView::open(runner.world(), *o.authoredFile);
-    } catch (const std::exception& e) {
-      err << "mishap: maker: " << e.what() << '\n';
+    if (o.demo) {
+      DemoHooks hooks;
+      hooks.afterFrame = poll;
+      std::uint64_t played = 0;
+      bool allWon = true;
+      hooks.onLevel = [&](const LevelOutcome& level) {
+        ++played;
+        allWon = allWon && level.won;
+        report << level.text() << std::endl;  // line by line, for a reader that follows along
+        if (trace)
+          trace->emit(
+              "demo_level",
+              {{"level", level.level}, {"won", level.won}, {"reward", level.reward}, {"note", level.note}});
+      };
+      DemoPlan plan;
+      plan.levels = o.demoLevels;
+      plan.fromStoredLevel = o.demoContinue;
+      plan.keepOutcomes = false;  // told line by line; a soak of many levels keeps nothing of them
+      runDemo(runner, o.scene, hooks, plan);
+      allWon = allWon && played > 0;
+      if (played == 0) report << "the demo found no levels to play\n";
+      if (trace) trace->emit("run_ended", {{"frames", runner.world().clock().frameCount()}});
+      return allWon ? kExitOk : kExitFailure;
+    }
+
+    runner.world().loadScene(o.scene);
+    runner.step();
+    poll();
+    if (o.authoredFile) {
+      try {
+        game::AuthoringView::open(runner.world(), *o.authoredFile);
+      } catch (const std::exception& e) {
+        err << "mishap: maker: " << e.what() << '\n';
+        return kExitBadInput;
+      }
+    }
+    int failedChecks = 0;
+    if (script) {
+      try {
+        failedChecks = ScriptRun(runner, *trace, err).run(*script);
+      } catch (const ScriptError& e) {
+        err << "mishap: " << e.what() << '\n';
+        return kExitBadInput;
+      }
+    } else {
+      for (int i = 1; i < o.frames; ++i) {
+        runner.step();
+        poll();
+      }
+    }
+    runner.log().info("ran {} frames headless in the scene \"{}\"", runner.world().clock().frameCount(),
+                      runner.world().sceneName());
+    if (o.screenshot) {
+      // The last frame as the window would show it, drawn by the software renderer at the reference size.
+      if (!engine::screenshot(runner.world(), *o.screenshot)) {
+        err << "mishap: --screenshot: cannot write " << *o.screenshot << '\n';
+        return kExitBadInput;
+      }
+    }
+    if (trace) trace->emit("run_ended", {{"frames", runner.world().clock().frameCount()}});
+    if (failedChecks > 0) {
+      err << "mishap: " << *o.script << ": " << failedChecks
+          << (failedChecks == 1 ? " expectation failed\n" : " expectations failed\n");
+    }
+    // The game logs an error that escapes it and plays on (a level that did not start leaves a dead screen):
+    // the run did not go through, whatever the script's checks said.
+    if (const std::size_t failures = runner.world().failures(); failures > 0) {
+      err << "mishap: the game failed: " << runner.world().firstFailure();
+      if (failures > 1) err << " (and " << failures - 1 << " more errors)";
+      err << '\n';
+      return kExitFailure;
+    }
+    if (failedChecks > 0) return kExitExpectFailed;
+    return kExitOk;
+  };
+  int code = kExitOk;
+  try {
+    code = play();
+  } catch (const TraceWriter::WriteError&) {
+    // Told below, with the file.
+  }
+  if (trace) {
+    std::string problem = trace->failed() ? trace->failure() : "";
+    if (traceFile.is_open()) {
+      traceFile.close();  // writes what is still buffered, which may fail too
+      if (!traceFile && problem.empty()) problem = "it could not be closed";
+    }
+    if (!problem.empty()) {
+      if (traceOut == &out) {
+        err << "mishap: --trace: cannot write the standard output: " << problem << '\n';
+      } else {
+        engine::removePartialFile(*o.trace);
+        err << "mishap: --trace: cannot write " << *o.trace << ": " << problem
+            << " (nothing of it was kept)\n";
+      }
       return kExitBadInput;
     }
   }
-  int failedChecks = 0;
-  if (script) {
-    try {
-      failedChecks = ScriptRun(runner, *trace, err).run(*script);
-    } catch (const ScriptError& e) {
-      err << "mishap: " << e.what() << '\n';
-      return kExitBadInput;
-    }
-  } else {
-    for (int i = 1; i < o.frames; ++i) {
-      runner.step();
-      poll();
-    }
-  }
-  runner.log().info("ran {} frames headless in the scene \"{}\"", runner.world().clock().frameCount(),
-                    runner.world().sceneName());
-  if (o.screenshot) {
-    // The last frame as the window would show it, drawn by the software renderer at the reference size.
-    if (!engine::screenshot(runner.world(), *o.screenshot)) {
-      err << "mishap: --screenshot: cannot write " << *o.screenshot << '\n';
-      return kExitBadInput;
-    }
-  }
-  if (trace) trace->emit("run_ended", {{"frames", runner.world().clock().frameCount()}});
-  if (failedChecks > 0) {
-    err << "mishap: " << *o.script << ": " << failedChecks
-        << (failedChecks == 1 ? " expectation failed\n" : " expectations failed\n");
-  }
-  // The game logs an error that escapes it and plays on (a level that did not start leaves a dead screen):
-  // the run did not go through, whatever the script's checks said.
-  if (const std::size_t failures = runner.world().failures(); failures > 0) {
-    err << "mishap: the game failed: " << runner.world().firstFailure();
-    if (failures > 1) err << " (and " << failures - 1 << " more errors)";
-    err << '\n';
-    return kExitFailure;
-  }
-  if (failedChecks > 0) return kExitExpectFailed;
-  return kExitOk;
+  return code;
 }
 
 }  // namespace app

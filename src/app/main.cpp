@@ -25,12 +25,14 @@
 #include "engine/backend/sdl/desktop.h"
 #include "engine/engine_types.h"
 #include "engine/io/data_folder.h"
+#include "engine/io/output_file.h"
 #include "engine/io/preference_store.h"
 #include "engine/io/resource_root.h"
 #include "engine/io/resources.h"
 #include "game/authoring/authoring_view.h"
 #include "game/game_types.h"
 #include "game/hud/dev_panel.h"
+#include "game/menus/damaged_files_screen.h"
 #include "game/puzzle/draggable_under_pointer.h"
 
 // The resources of an installed game, relative to the folder of the program.
@@ -83,6 +85,12 @@ int playDesktop(const app::HeadlessOptions& o, const engine::DesktopOptions& win
       return app::kExitBadInput;
     }
   }
+  if (!window.screenshot.empty()) {
+    if (const std::string refused = engine::notAnOutputFile(window.screenshot); !refused.empty()) {
+      std::cerr << "mishap: --screenshot: cannot write " << window.screenshot << ": it " << refused << '\n';
+      return app::kExitBadInput;
+    }
+  }
   engine::WorldOptions options;
   options.resourcesRoot = o.resources;
   options.dataFolder = engine::resolveDataFolder(o.dataDir);
@@ -99,6 +107,7 @@ int playDesktop(const app::HeadlessOptions& o, const engine::DesktopOptions& win
   }
   engine::installEngine(world);
   game::registerGameTypes(world.registry());
+  game::DamagedFilesScreen::install(world);  // in the window and in the browser
   app::applyStartSettings(world, o.prefs, o.now ? std::optional(app::parseNow(*o.now)) : std::nullopt);
   if (o.dev) game::DevPanel::enableFor(world);
   app::tellWhenProgressIsNotKept(world);
@@ -124,8 +133,18 @@ int playDesktop(const app::HeadlessOptions& o, const engine::DesktopOptions& win
     owned.release();
   }
 #endif
-  if (code == app::kExitBadInput)
+  if (code == app::kExitBadInput) {
     std::cerr << "mishap: --screenshot: cannot write " << window.screenshot << '\n';
+    return code;
+  }
+  // As a headless run does: an error that escaped the game (its damaged-files screen among them) means the
+  // run did not go through, whatever the window's own outcome.
+  if (code == app::kExitOk && world.failures() > 0) {
+    std::cerr << "mishap: the game failed: " << world.firstFailure();
+    if (world.failures() > 1) std::cerr << " (and " << world.failures() - 1 << " more errors)";
+    std::cerr << '\n';
+    return app::kExitFailure;
+  }
   return code;
 }
 
@@ -188,9 +207,10 @@ int main(int argc, char** argv) {
                  "file: at 1080x1920 with --headless, at the window's size when the window closes");
 
   CLI::Option* scriptOption =
-      app.add_option("--script", play.script,
-                     "Input script to play, one command a line (docs/automation.md); the run ends after its "
-                     "last command")
+      app.add_option(
+             "--script", play.script,
+             "Input script to play, one command a line (docs/automation.md), at most 4 MiB and 4096 bytes "
+             "a line; the run ends after its last command")
           ->check(CLI::ExistingFile);
   CLI::Option* framesOption =
       app.add_option("--frames", play.frames,
@@ -201,8 +221,8 @@ int main(int argc, char** argv) {
   CLI::Option* sceneOption =
       app.add_option("--scene", play.scene, "The first scene to load")->capture_default_str();
   app.add_option("--trace", play.trace,
-                 "Write what happens to this file as JSON lines (docs/automation.md); - for the standard "
-                 "output");
+                 "Write what happens to this file as JSON lines (docs/automation.md), a regular file or a "
+                 "pipe; - for the standard output");
   app.add_flag("--demo", play.demo,
                "Play every level by its answer and print one line per level; exits 0 when all were won. "
                "Stores nothing unless --data-dir is given")

@@ -326,6 +326,10 @@ Script parseScript(std::string_view text, const std::string& file) {
   for (std::size_t pos = 0; pos <= text.size();) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
+    if (end - pos > kMaxScriptLineBytes)
+      throw ScriptError(file, number + 1,
+                        fmt::format("the line is longer than {} bytes, the most a script line may have",
+                                    kMaxScriptLineBytes));
     const std::string_view content = trim(stripComment(text.substr(pos, end - pos)));
     const Line line = split(content);
     ++number;
@@ -349,10 +353,15 @@ bool Script::checksTrace() const {
 Script loadScript(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ScriptError(path.string(), 0, "cannot open the script");
-  std::ostringstream text;
-  text << in.rdbuf();
+  // Read up to one byte past the limit, whatever the file says its size is (a device or a pipe says none).
+  std::string content(kMaxScriptBytes + 1, '\0');
+  in.read(content.data(), static_cast<std::streamsize>(content.size()));
   if (in.bad()) throw ScriptError(path.string(), 0, "cannot read the script");
-  std::string content = text.str();
+  content.resize(static_cast<std::size_t>(in.gcount()));
+  if (content.size() > kMaxScriptBytes)
+    throw ScriptError(path.string(), 0,
+                      fmt::format("the script is larger than {} MiB, the most a script may have",
+                                  kMaxScriptBytes / (1024 * 1024)));
   // Some editors start UTF-8 files with a byte-order mark; it is no part of the first line.
   if (content.starts_with(kUtf8Bom)) content.erase(0, kUtf8Bom.size());
   return parseScript(content, path.string());

@@ -138,6 +138,12 @@ inline constexpr int kMaxWaitFrames = 10'000'000;
 // How long `wait until` waits without a `timeout`, in frames (10 s).
 inline constexpr int kDefaultUntilFrames = 600;
 
+// The largest script file and the longest line: far beyond any real one (the longest shipped script has a
+// few kilobytes, its longest line a few hundred bytes), and refused before a run would read without end
+// (`--script /dev/zero`).
+inline constexpr std::size_t kMaxScriptBytes = 4 * 1024 * 1024;
+inline constexpr std::size_t kMaxScriptLineBytes = 4096;
+
 // Reads a script's text; throws ScriptError naming the file, the line and what is wrong.
 Script parseScript(std::string_view text, const std::string& file);
 // Reads a script file; throws ScriptError when it cannot be read or parsed.

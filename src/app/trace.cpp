@@ -1,6 +1,9 @@
 #include "app/trace.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <variant>
 
@@ -122,7 +125,7 @@ void TraceWriter::attach(engine::World& world) {
   engine::AndroidBridge::of(world).setHapticSink([this](int constant, float strength) {
     emit("haptic", {{"constant", constant}, {"strength", strength}});
   });
-  if (const auto* sdk = world.findGlobal<engine::PublisherSdk>()) sdkEvents_ = sdk->events().size();
+  if (const auto* sdk = world.findGlobal<engine::PublisherSdk>()) sdkEvents_ = sdk->sent();
 }
 
 void TraceWriter::detach() {
@@ -139,6 +142,7 @@ void TraceWriter::detach() {
 }
 
 void TraceWriter::poll() {
+  if (failed_) throw WriteError("a line of the trace could not be written");
   if (!world_) return;
   game::GameManager* manager = game::GameManager::instance.get();
   if (manager != manager_.get()) {
@@ -153,10 +157,13 @@ void TraceWriter::poll() {
     emit("phase_changed", fields);
   }
   if (const auto* sdk = world_->findGlobal<engine::PublisherSdk>()) {
+    // Looked at after every frame and command, which send a few events at most: none is dropped unread.
     const auto& events = sdk->events();
-    for (; sdkEvents_ < events.size(); ++sdkEvents_) {
-      nlohmann::json event = nlohmann::json::parse(events[sdkEvents_], nullptr, false);
-      if (!event.is_object()) event = {{"line", events[sdkEvents_]}};
+    const std::uint64_t firstKept = sdk->sent() - events.size();
+    for (sdkEvents_ = std::max(sdkEvents_, firstKept); sdkEvents_ < sdk->sent(); ++sdkEvents_) {
+      const std::string& line = events[static_cast<std::size_t>(sdkEvents_ - firstKept)];
+      nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+      if (!event.is_object()) event = {{"line", line}};
       emit("sdk_event", event);
     }
   }
@@ -177,9 +184,13 @@ void TraceWriter::emit(std::string_view kind, const nlohmann::json& fields) {
     for (const auto& [key, value] : fields.items())
       if (key != "frame" && key != "time" && key != "kind") line[key] = shortFloat(value);
   std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  if (out_) {
+  if (out_ && !failed_) {
     *out_ << text << '\n';
     out_->flush();
+    if (!*out_) {
+      failed_ = true;
+      reason_ = errno != 0 ? std::strerror(errno) : "the stream refused it";
+    }
   }
   if (keepHistory_) history_.push_back(nlohmann::json::parse(text));
   ++lines_;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +32,12 @@ namespace app {
 // after every frame and every script command. The writer must be destroyed (or detached) before the world.
 class TraceWriter {
  public:
+  // Thrown by poll() once a line could not be written (a full disk): the run stops where it stands.
+  class WriteError : public std::runtime_error {
+   public:
+    using std::runtime_error::runtime_error;
+  };
+
   explicit TraceWriter(std::ostream& out) : out_(&out) {}
   // Lines go to `out`; with nullptr they are only kept, when asked (for a script's `expect trace`).
   explicit TraceWriter(std::ostream* out) : out_(out) {}
@@ -39,10 +47,15 @@ class TraceWriter {
 
   void attach(engine::World& world);
   void detach();
+  // Throws WriteError when a line could not be written since; emit() itself never throws, since the game's
+  // own callbacks reach it.
   void poll();
   void emit(std::string_view kind, const nlohmann::json& fields = nlohmann::json::object());
 
   std::uint64_t lines() const { return lines_; }
+  // A line could not be written; no line is written after it.
+  bool failed() const { return failed_; }
+  const std::string& failure() const { return reason_; }  // the system's reason
 
   // Keeps every line written from now on, for the script's checks over the trace so far.
   void keepHistory() { keepHistory_ = true; }
@@ -54,9 +67,11 @@ class TraceWriter {
   std::shared_ptr<TraceWriter*> self_;  // what the engine trace's sink reaches us through; null once detached
   engine::Handle<game::GameManager> manager_;
   int phase_ = -1;
-  std::size_t sdkEvents_ = 0;
+  std::uint64_t sdkEvents_ = 0;  // events of the SDK traced so far
   std::uint64_t lines_ = 0;
   bool keepHistory_ = false;
+  bool failed_ = false;
+  std::string reason_;
   std::vector<nlohmann::json> history_;
 };
 

@@ -272,6 +272,32 @@ TEST(HeadlessRun, ALevelThatDoesNotStartEndsTheRunWithCodeOne) {
   }
 }
 
+TEST(HeadlessRun, DamagedFilesOfTheGameBringUpTheScreenThatNamesThem) {
+  Scratch scratch;
+  std::ifstream whole(std::string(MISHAP_FIXTURES) + "/boot/game_level_data.json");
+  const std::string catalogue((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+  struct Case {
+    std::string file, text;
+  };
+  for (const Case& c : {Case{"game_level_data.json", catalogue.substr(0, catalogue.size() / 2)},
+                        Case{"game_data.json", "{ not json"}, Case{"Scenes/PlayScene.json", "{"}}) {
+    SCOPED_TRACE(c.file);
+    app::HeadlessOptions o = bootWith(scratch, c.file, c.text);
+    o.script = scratch.write("s.txt",
+                             "wait 10f\n"
+                             "expect DamagedFiles/Title text \"The game's files are damaged\"\n"
+                             "expect DamagedFiles/File text \"" +
+                                 c.file +
+                                 "\"\n"
+                                 "expect Canvas missing\n"
+                                 "expect Managers missing\n"
+                                 "tap DamagedFiles/Quit\n");
+    const Outcome r = run(o);
+    EXPECT_EQ(r.code, app::kExitFailure) << r.err;
+    EXPECT_THAT(r.err, Not(HasSubstr("s.txt:"))) << r.err;  // every expect held, the tap found its button
+  }
+}
+
 TEST(HeadlessRun, ADataFolderThatCannotKeepThePreferencesIsACommandLineError) {
   Scratch scratch;
   scratch.write("file", "not a folder");

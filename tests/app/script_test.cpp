@@ -141,6 +141,37 @@ TEST(Script, AByteOrderMarkBeforeTheFirstLineIsNoPartOfIt) {
   EXPECT_EQ(script.commands[1].line, 2);
 }
 
+TEST(Script, AScriptOrALineBeyondItsLimitIsRefusedNamingTheFile) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("mishap-huge-" + std::to_string(::getpid()) + ".txt");
+  std::string atTheLimit;
+  while (atTheLimit.size() + 8 <= app::kMaxScriptBytes)
+    atTheLimit += "wait 0f\n";
+  atTheLimit.resize(app::kMaxScriptBytes, ' ');
+  struct Case {
+    std::string path, text, message;  // no message: read
+  };
+  const std::string longLine(app::kMaxScriptLineBytes + 1, '#');
+  for (const Case& c :
+       {Case{file.string(), atTheLimit, ""},
+        Case{file.string(), atTheLimit + "\n", file.string() + ": the script is larger than 4 MiB"},
+        Case{"/dev/zero", "", "/dev/zero: the script is larger than 4 MiB"},
+        Case{file.string(), "wait 1f\n" + longLine.substr(1) + "\n", ""},
+        Case{file.string(), "wait 1f\n" + longLine + "\nwait 1f\n",
+             file.string() + ":2: the line is longer than 4096 bytes"}}) {
+    SCOPED_TRACE(c.path + ", " + std::to_string(c.text.size()) + " bytes");
+    if (c.path == file.string()) std::ofstream(file, std::ios::binary) << c.text;
+    try {
+      app::loadScript(c.path);
+      EXPECT_EQ(c.message, "");
+    } catch (const ScriptError& e) {
+      EXPECT_THAT(e.what(), ::testing::StartsWith(c.message));
+      EXPECT_NE(c.message, "");
+    }
+  }
+  std::filesystem::remove(file);
+}
+
 TEST(Script, KeyNamesGoBothWays) {
   for (int k = static_cast<int>(Key::A); k < static_cast<int>(Key::Count); ++k) {
     const auto key = static_cast<Key>(k);

@@ -1,6 +1,7 @@
 #include "app/trace.h"
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -129,6 +130,17 @@ TEST_F(Trace, NothingReachesADetachedWriter) {
   world().log().info("quiet");
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(writer->lines(), 0u);
+}
+
+TEST(TraceWriting, ALineThatCannotBeWrittenStopsTheWritingAndThePollSaysSo) {
+  std::ofstream full("/dev/full", std::ios::binary);
+  ASSERT_TRUE(full.is_open());
+  app::TraceWriter writer(full);
+  writer.poll();
+  writer.emit("run_started", {{"scene", "StartScene"}});
+  EXPECT_TRUE(writer.failed());
+  EXPECT_EQ(writer.failure(), "No space left on device");
+  EXPECT_THROW(writer.poll(), app::TraceWriter::WriteError);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ void Tween::kill(bool complete) {
 
 Tweens& Tweens::of(World& world) {
   return world.global<Tweens>([&world] {
-    auto system = std::make_unique<Tweens>(world.log());
+    auto system = std::make_unique<Tweens>(world);
     world.addSystem(*system);
     return system;
   });
@@ -123,7 +123,9 @@ void Tweens::update(float scaledSeconds, float realSeconds) {
         try {
           callback();
         } catch (const std::exception& e) {
-          log_.error("a tween's completion callback on {} failed: {}", o->path(), e.what());
+          // An error that escaped the game, as one out of a component's callback is.
+          world_.reportFailure(
+              fmt::format("a tween's completion callback on {} failed: {}", o->path(), e.what()));
         }
       }
     }

@@ -49,7 +49,7 @@ class Tween {
 class Tweens final : public FrameSystem {
  public:
   static Tweens& of(World& world);
-  explicit Tweens(Log& log) : log_(log) {}
+  explicit Tweens(World& world) : world_(world) {}
 
   Tween moveTo(SceneObject& target, Vec3 to, float duration, Space space = Space::World);
   void killAll(const SceneObject& target, bool complete = false);
@@ -61,7 +61,7 @@ class Tweens final : public FrameSystem {
  private:
   void update(float scaledSeconds, float realSeconds);
 
-  Log& log_;
+  World& world_;
   std::vector<std::shared_ptr<TweenState>> tweens_;
 };
 

@@ -203,6 +203,10 @@ void World::fail(std::string text) {
   if (failures_++ == 0) firstFailure_ = std::move(text);
 }
 
+void World::badData(const DataError& error) {
+  if (onBadData) onBadData(error);
+}
+
 void World::componentAttached(Component& c) {
   c.liveIndex_ = live_.size();
   live_.push_back(&c);
@@ -436,6 +440,10 @@ void World::performSceneLoad() {
   try {
     Resources::checkPath(name);
     layout = resources_.load<Prototype>("Scenes/" + name);
+  } catch (const DataError& e) {
+    fail(fmt::format("cannot load the scene \"{}\": {}", name, e.what()));
+    badData(e);
+    return;
   } catch (const std::exception& e) {
     fail(fmt::format("cannot load the scene \"{}\": {}", name, e.what()));
     return;
@@ -447,6 +455,9 @@ void World::performSceneLoad() {
   sceneName_ = name;
   try {
     if (!layout->nodes().empty()) instantiate(*layout);
+  } catch (const DataError& e) {
+    fail(fmt::format("scene \"{}\": {}", name, e.what()));
+    badData(e);
   } catch (const std::exception& e) {
     fail(fmt::format("scene \"{}\": {}", name, e.what()));
   }

@@ -15,6 +15,7 @@
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/scheduler.h"
+#include "engine/io/data_error.h"
 #include "engine/io/log.h"
 #include "engine/io/random.h"
 #include "engine/io/resources.h"
@@ -118,6 +119,9 @@ class World {
   void guarded(const Component& c, std::string_view what, F&& f) {
     try {
       f();
+    } catch (const DataError& e) {
+      reportFailure(c, what, e.what());
+      badData(e);
     } catch (const std::exception& e) {
       reportFailure(c, what, e.what());
     } catch (...) {
@@ -125,6 +129,16 @@ class World {
     }
   }
   void reportFailure(const Component& c, std::string_view what, std::string_view message);
+  // An error that escaped the game from elsewhere than a component (a tween's completion callback, say).
+  void reportFailure(std::string text) { fail(std::move(text)); }
+
+  // Told of every error out of the game's files (a catalogue, a layout, a template that cannot be read or is
+  // missing) that escaped the game, after it was counted: the game shows the player its files are damaged.
+  std::function<void(const DataError& error)> onBadData;
+
+  // Asks the front end to close the game after this frame; a headless run goes on to its end.
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
 
   // Errors that escaped the game: exceptions out of component callbacks and scenes that could not be loaded.
   // Each is logged as it happens and the game goes on; a run that had any did not go through.
@@ -151,6 +165,7 @@ class World {
   void placeRoot(std::unique_ptr<SceneObject> root, std::size_t index);
 
   void fail(std::string text);  // logs and records an error that escaped the game
+  void badData(const DataError& error);
   void enable(Component& c);
   void disable(Component& c);
   void runStarts();
@@ -193,6 +208,7 @@ class World {
   bool shuttingDown_ = false;
   std::size_t failures_ = 0;
   std::string firstFailure_;
+  bool quitRequested_ = false;
 };
 
 }  // namespace engine

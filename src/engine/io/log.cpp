@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 
 namespace engine {
@@ -39,21 +40,46 @@ void Log::write(LogLevel level, std::string_view text) {
     std::cerr << toString(level) << ": " << text << '\n';
   }
   if (file_.is_open()) {
-    file_ << timestamp() << ' ' << toString(level) << ": " << text << '\n';
+    const std::string line = fmt::format("{} {}: {}\n", timestamp(), toString(level), text);
+    file_ << line;
     file_.flush();
+    fileBytes_ += line.size();
   }
   if (listener_) listener_(listenerUser_, captured_.back());
+  if (file_.is_open() && fileBytes_ >= kFileLimit) rotate();
 }
 
 bool Log::openFile(const std::string& path) {
+  path_ = path;
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size >= kFileLimit) {
+    rotate();
+    return file_.is_open();
+  }
+  return openCurrent();
+}
+
+bool Log::openCurrent() {
   file_.close();
   file_.clear();
-  file_.open(path, std::ios::app | std::ios::binary);
+  file_.open(path_, std::ios::app | std::ios::binary);
   if (!file_.is_open()) {
-    warning("log: cannot open the log file {}", path);
+    warning("log: cannot open the log file {}", path_);
     return false;
   }
+  std::error_code ec;
+  fileBytes_ = std::filesystem::file_size(path_, ec);
+  if (ec) fileBytes_ = 0;
   return true;
+}
+
+void Log::rotate() {
+  file_.close();
+  std::error_code ec;
+  std::filesystem::rename(path_, path_ + ".1", ec);  // replaces the older one
+  openCurrent();
+  if (ec) fileBytes_ = 0;  // it could not be set aside: try again after another file's worth
 }
 
 bool Log::contains(std::string_view text) const {

@@ -46,11 +46,17 @@ class Log {
     write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));
   }
 
-  // Appends to this file from now on; returns false (and logs a warning) when it cannot be opened.
+  // Appends to this file from now on; returns false (and logs a warning) when it cannot be opened. The file
+  // never grows past about kFileLimit: when it reaches it, at the open or while lines are written, it
+  // becomes "<path>.1" (replacing the one before) and a new file begins, so that the last lines of two
+  // files' worth are kept, across launches.
   bool openFile(const std::string& path);
   void setStderr(bool on) { toStderr_ = on; }
 
-  static constexpr std::size_t kCaptureLimit = 100000;
+  // The lines kept in memory, the newest: a few hundred levels' worth, so that the capture stops growing
+  // early in a long run.
+  static constexpr std::size_t kCaptureLimit = 4096;
+  static constexpr std::uintmax_t kFileLimit = 1024 * 1024;
 
   const std::deque<LogEntry>& captured() const { return captured_; }
   void clearCapture() { captured_.clear(); }
@@ -71,8 +77,13 @@ class Log {
   }
 
  private:
+  bool openCurrent();
+  void rotate();
+
   bool toStderr_ = true;
+  std::string path_;
   std::ofstream file_;
+  std::uintmax_t fileBytes_ = 0;
   std::deque<LogEntry> captured_;  // newest last, at most kCaptureLimit lines
   std::uint64_t written_ = 0;
   Listener listener_ = nullptr;

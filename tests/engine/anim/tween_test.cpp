@@ -1,5 +1,7 @@
 #include "engine/anim/tween.h"
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include "support/recorder.h"
@@ -95,3 +97,19 @@ TEST(Ease, CurvesStartAtZeroAndEndAtOne) {
 }
 
 }  // namespace
+
+TEST(TweenFailures, ACompletionCallbackThatThrowsCountsAsAnErrorOfTheGameAndTheOthersStillRun) {
+  engine::HeadlessRunner runner{test::quietOptions()};
+  engine::World& world = runner.world();
+  SceneObject& first = world.createObject("First");
+  SceneObject& second = world.createObject("Second");
+  int completed = 0;
+  engine::Tweens::of(world).moveTo(first, {1, 0, 0}, 0.1f).onComplete([] {
+    throw std::runtime_error("no such clip");
+  });
+  engine::Tweens::of(world).moveTo(second, {1, 0, 0}, 0.1f).onComplete([&] { ++completed; });
+  runner.runFor(0.2f);
+  EXPECT_EQ(completed, 1);
+  ASSERT_EQ(world.failures(), 1u);
+  EXPECT_EQ(world.firstFailure(), "a tween's completion callback on First failed: no such clip");
+}

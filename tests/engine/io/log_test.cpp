@@ -148,5 +148,40 @@ TEST(Log, StderrCanBeMuted) {
   EXPECT_TRUE(log.contains(LogLevel::Error, "quiet"));  // muted lines are still captured
 }
 
+TEST(Log, TheFileBecomesItsOlderOneAtItsLimitAndOnlyTwoAreKept) {
+  const fs::path folder = fs::temp_directory_path() / ("mishap-log-rotate-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path file = folder / "mishap.log", older = folder / "mishap.log.1";
+  const std::string line(200, 'x');
+  {
+    // A launch whose lines run past the limit: the first part is set aside as it goes.
+    Log log;
+    log.setStderr(false);
+    ASSERT_TRUE(log.openFile(file.string()));
+    const std::size_t lines = 3 * Log::kFileLimit / line.size();
+    for (std::size_t i = 0; i < lines; ++i)
+      log.info("{} {}", i, line);
+    EXPECT_LT(fs::file_size(file), Log::kFileLimit);
+    EXPECT_GE(fs::file_size(older), Log::kFileLimit);
+    EXPECT_LT(fs::file_size(older), Log::kFileLimit + 300);
+    const auto last = readLines(file);
+    ASSERT_FALSE(last.empty());
+    EXPECT_TRUE(endsWith(last.back(), std::to_string(lines - 1) + " " + line));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+  }
+  {
+    // A launch that finds the file at its limit (the lines of earlier launches) begins a new one.
+    std::ofstream(file, std::ios::binary | std::ios::app) << std::string(Log::kFileLimit, 'y') << '\n';
+    Log log;
+    log.setStderr(false);
+    ASSERT_TRUE(log.openFile(file.string()));
+    log.info("a new launch");
+    EXPECT_EQ(readLines(file).size(), 1u);
+    EXPECT_EQ(readLines(older).back(), std::string(Log::kFileLimit, 'y'));
+  }
+  fs::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace engine

@@ -13,8 +13,8 @@ using engine::PointerShape;
 
 // The panel's row (tests/fixtures/Templates/Panel.json): "Go" spans x 385-585 and "Stop" 595-695, both
 // y 910-1010, on a 1080 x 1920 screen; nothing else takes the pointer until its cover is shown.
-constexpr engine::Vec2 kOnGo = {480, 960};
-constexpr engine::Vec2 kOnStop = {650, 960};
+constexpr engine::Vec2 kShapeOnGo = {480, 960};
+constexpr engine::Vec2 kShapeOnStop = {650, 960};
 constexpr engine::Vec2 kBesideTheRow = {100, 300};
 
 class PointerShapes : public ::testing::Test {
@@ -34,8 +34,8 @@ class PointerShapes : public ::testing::Test {
 };
 
 TEST_F(PointerShapes, AHandOverButtonsAndWhatTheWorldSaysCanBeDragged) {
-  EXPECT_EQ(at(kOnGo), PointerShape::Hand);
-  EXPECT_EQ(at(kOnStop), PointerShape::Hand);
+  EXPECT_EQ(at(kShapeOnGo), PointerShape::Hand);
+  EXPECT_EQ(at(kShapeOnStop), PointerShape::Hand);
   EXPECT_EQ(at(kBesideTheRow), PointerShape::Hand);
   EXPECT_EQ(at({900, 300}), PointerShape::Arrow);
   engine::setDraggableTest(world, {});
@@ -44,9 +44,9 @@ TEST_F(PointerShapes, AHandOverButtonsAndWhatTheWorldSaysCanBeDragged) {
 
 TEST_F(PointerShapes, NoHandOverAButtonThatTakesNoPressOrUnderACover) {
   canvas->find("Row/Stop")->getComponent<engine::Button>()->interactable = false;
-  EXPECT_EQ(at(kOnStop), PointerShape::Arrow);
+  EXPECT_EQ(at(kShapeOnStop), PointerShape::Arrow);
   canvas->find("Row")->addComponent<engine::CanvasGroup>().interactable = false;
-  EXPECT_EQ(at(kOnGo), PointerShape::Arrow);
+  EXPECT_EQ(at(kShapeOnGo), PointerShape::Arrow);
 
   canvas->find("Cover")->setActive(true);  // drawn on top of the row and the scene
   EXPECT_EQ(at(kBesideTheRow), PointerShape::Arrow) << "the scene under a widget cannot be reached";

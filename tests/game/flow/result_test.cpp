@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -88,7 +89,7 @@ class Results : public ::testing::Test {
     runner->step();
   }
   std::uint64_t pulses() { return engine::AndroidBridge::of(world()).pulseCount(); }
-  const std::vector<std::string>& sdkEvents() { return game::SDKManager::Sdk(world()).events(); }
+  const std::deque<std::string>& sdkEvents() { return game::SDKManager::Sdk(world()).events(); }
 
   std::unique_ptr<engine::HeadlessRunner> runner;
 };

@@ -149,6 +149,7 @@ class Desktop {
     const float seconds = std::min(kMaxFrameSeconds, static_cast<float>((now - last_) / frequency));
     last_ = now;
     world_.step(seconds);
+    if (world_.quitRequested()) return false;  // the game's own way out (its damaged-files screen)
     showPointerShape();
     publishAudio();
     drawer_->draw(world_);

@@ -3,6 +3,7 @@
 #include <librsvg/rsvg.h>
 
 #include "engine/backend/sdl/pixels.h"
+#include "engine/io/output_file.h"
 
 // Picture files on the desktop: SVG drawn by librsvg at any size, PNG read and written through cairo.
 namespace engine {
@@ -86,10 +87,21 @@ std::optional<Pixels> readPng(const std::string& path) {
   return out;
 }
 
-bool writePng(const Pixels& pixels, const std::string& path) {
+namespace {
+cairo_status_t appendPng(void* out, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+}  // namespace
+
+bool writePng(const Pixels& pixels, const std::string& path, std::string& error) {
+  error = "nothing to draw";
   if (pixels.width <= 0 || pixels.height <= 0) return false;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels.width, pixels.height);
   bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  // Encoded in memory first, then written by a writer that checks every write and the close, and removes a
+  // partial file: cairo's own file writer leaves an empty picture on a full disk.
+  std::string png;
   if (ok) {
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
@@ -100,10 +112,11 @@ bool writePng(const Pixels& pixels, const std::string& path) {
         std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, &word, 4);
       }
     cairo_surface_mark_dirty(surface);
-    ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    ok = cairo_surface_write_to_png_stream(surface, appendPng, &png) == CAIRO_STATUS_SUCCESS;
+    if (!ok) error = "the picture cannot be encoded";
   }
   cairo_surface_destroy(surface);
-  return ok;
+  return ok && writeWholeFile(path, png, error);
 }
 
 }  // namespace engine

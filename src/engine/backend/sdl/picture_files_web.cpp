@@ -30,7 +30,8 @@ std::optional<Pixels> readPng(const std::string& path) {
 }
 
 // The browser keeps no picture files of the game's own: screenshots are taken on the desktop.
-bool writePng(const Pixels&, const std::string&) {
+bool writePng(const Pixels&, const std::string&, std::string& error) {
+  error = "this build writes no pictures";
   return false;
 }
 

@@ -29,9 +29,10 @@ Pixels fromCairo(cairo_surface_t* surface);
 // neither, PNG through SDL2_image and each SVG as the PNG drawn from it when the site was built
 // (picture_files_web.cpp).
 
-// PNG files; nothing (or false) when the file cannot be read (or written).
+// PNG files; nothing when the file cannot be read. A write checks every write and the close, leaves no
+// partial file, and says why it failed in `error`.
 std::optional<Pixels> readPng(const std::string& path);
-bool writePng(const Pixels& pixels, const std::string& path);
+bool writePng(const Pixels& pixels, const std::string& path, std::string& error);
 
 // An SVG document drawn by librsvg over width x height, stretched from its own size (documentWidth x
 // documentHeight); nothing when it cannot be drawn.

@@ -5,6 +5,7 @@
 #include "engine/backend/sdl/drawer.h"
 #include "engine/backend/sdl/pixels.h"
 #include "engine/core/world.h"
+#include "engine/io/output_file.h"
 
 namespace engine {
 
@@ -25,8 +26,13 @@ bool draw(World& world, int width, int height, const std::string& pngPath, Drawn
     world.log().warning("screenshot: {}", e.what());
     return false;
   }
-  if (!writePng(pixels, pngPath)) {
-    world.log().warning("screenshot: cannot write {}", pngPath);
+  if (const std::string refused = notAnOutputFile(pngPath); !refused.empty()) {
+    world.log().warning("screenshot: cannot write {}: it {}", pngPath, refused);
+    return false;
+  }
+  std::string error;
+  if (!writePng(pixels, pngPath, error)) {
+    world.log().warning("screenshot: cannot write {}: {}", pngPath, error);
     return false;
   }
   return true;
