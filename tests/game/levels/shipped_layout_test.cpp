@@ -61,13 +61,13 @@ TEST_F(ShippedLayout, TheSettingsSwitchesStoreTheirValuesAndSilenceTheSound) {
   runner->step();
   const std::string sound = "Canvas/Settings/SoundRow/AudioSwitch";
   engine::SceneObject& knob = *world().find(sound + "/Knob");
-  EXPECT_FLOAT_EQ(knob.localPosition().x, -29) << "on, from an empty store";
+  EXPECT_FLOAT_EQ(knob.localPosition().x, 29) << "on, from an empty store: at the right end, as on phones";
 
   press(sound);  // runs the switch's Toggle and the panel's ToggleAudio
   EXPECT_EQ(world().prefs().getInt(game::G::AUDIO, 1), 0);
   EXPECT_FALSE(game::AudioManager::instance->isAudio);
   runner->runFor(0.5f);
-  EXPECT_NEAR(knob.localPosition().x, 29, 1e-3f);
+  EXPECT_NEAR(knob.localPosition().x, -29, 1e-3f);
 
   press("Canvas/Settings/VibrationRow/HapticsSwitch");
   EXPECT_EQ(world().prefs().getInt(game::G::HAPTICS, 1), 0);
