@@ -122,8 +122,14 @@ class ScriptRun {
     nlohmann::json texts = nlohmann::json::array(), sprites = nlohmann::json::array(),
                    images = nlohmann::json::array();
     for (const engine::DrawnPicture& p : frame.pictures)
-      (p.kind == engine::DrawnPicture::Kind::Sprite ? sprites : images)
-          .push_back({{"path", p.path}, {"box", {p.x, p.y, p.width, p.height}}});
+      if (p.kind == engine::DrawnPicture::Kind::Sprite)
+        sprites.push_back({{"path", p.path}, {"box", {p.x, p.y, p.width, p.height}}, {"order", p.order}});
+      else
+        images.push_back({{"path", p.path},
+                          {"box", {p.x, p.y, p.width, p.height}},
+                          {"alpha", p.alpha},
+                          {"button", p.button},
+                          {"order", p.order}});
     for (const engine::DrawnText& t : frame.texts) {
       const auto colour = [](engine::Color k) { return nlohmann::json::array({k.r, k.g, k.b, k.a}); };
       texts.push_back({{"path", t.path},
@@ -132,7 +138,8 @@ class ScriptRun {
                        {"color", colour(t.color)},
                        {"outline", t.outline},
                        {"outlineColor", colour(t.outlineColor)},
-                       {"covered", t.covered}});
+                       {"covered", t.covered},
+                       {"order", t.order}});
     }
     trace_->emit(
         "screenshot",

@@ -70,6 +70,22 @@ TEST(ProgressNotice, AFolderThatCannotBeWrittenIsToldOnceOnTheFirstScreenWithATo
   EXPECT_EQ(toast(world), "") << "once";
 }
 
+// What stands in the way is said as it is: a folder where the save file goes is not a folder that cannot be
+// written.
+TEST(ProgressNotice, SaysWhatStandsInTheWay) {
+  const Folder folder;
+  fs::create_directories(folder.root / "data" / "prefs.sqlite");
+  auto runner = launch(folder.root / "data");
+  ASSERT_EQ(runner->world().sceneName(), "PlayScene");
+  EXPECT_EQ(toast(runner->world()), app::kProgressNotKeptFolderInTheWay);
+  EXPECT_EQ(app::whyProgressIsNotKept(folder.root / "file" / "prefs.sqlite"), app::kProgressNotKept)
+      << "no folder to write in";
+  fs::create_directories(folder.root / "broken");
+  std::ofstream(folder.root / "broken" / "prefs.sqlite") << "not a store";
+  EXPECT_EQ(app::whyProgressIsNotKept(folder.root / "broken" / "prefs.sqlite"),
+            app::kProgressNotKeptUnreadable);
+}
+
 // Saves on a full disk for as long as it lasts: files cannot grow (RLIMIT_FSIZE 0, its signal ignored).
 void saveOnAFullDisk(engine::World& world, int level) {
   rlimit saved{};

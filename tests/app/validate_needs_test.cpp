@@ -316,4 +316,32 @@ TEST(ValidateNeeds, TheMutationRunsFindsAreNamedByValidateAndStopTheDemo) {
   }
 }
 
+// A component list repeated a thousand times made every frame take seconds; such a file is refused where it
+// is read, so validate names it and the game never plays it.
+TEST(ValidateNeeds, AComponentListRepeatedIsRefusedWithTheFileAndTheMember) {
+  struct Case {
+    std::string file;
+    json::json_pointer at;  // the list repeated
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"UI/WindBtn", json::json_pointer("/components"),
+       "UI/WindBtn: components[4].component: a second Widget"},
+      {"Scenes/PlayScene", json::json_pointer("/objects/4/children/1/children/2/children/3/components"),
+       "Scenes/PlayScene: objects[4].children[1].children[2].children[3].components[3].component: a second "
+       "Widget on one object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const json original = json::parse(std::ifstream(fs::path(MISHAP_RESOURCES) / (c.file + ".json")));
+    json repeated = json::array();
+    for (int i = 0; i < 1000; ++i)
+      for (const json& component : original[c.at])
+        repeated.push_back(component);
+    const Copy copy({c.file, c.at, "repeated", repeated});
+    EXPECT_THAT(app::validateResources(copy.resources()),
+                ::testing::Contains(::testing::HasSubstr(c.expected)));
+  }
+}
+
 }  // namespace

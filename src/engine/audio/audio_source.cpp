@@ -217,7 +217,8 @@ void AudioSource::emit(const std::vector<AudioEvent>& events) const {
 }
 
 void AudioSource::describe(TypeBuilder<AudioSource>& t) {
-  t.field("clip", &AudioSource::clip)
+  t.repeatable()  // an object may play several sounds of its own
+      .field("clip", &AudioSource::clip)
       .field("volume", &AudioSource::volume)
       .field("pitch", &AudioSource::pitch)
       .field("loop", &AudioSource::loop)

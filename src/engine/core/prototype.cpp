@@ -188,12 +188,19 @@ class PrototypeReader final : public FieldContext {
       failAt(join(member, "component"), fmt::format("unknown component \"{}\"", type->get<std::string>()));
     if (t->isAbstract())
       failAt(join(member, "component"), fmt::format("\"{}\" cannot be made on its own", t->name()));
+    // A template's own component counts too: a layout that adds one it already has holds two.
+    auto& list = out_.nodes_[node].components;
+    if (!t->repeatable())
+      for (const auto& held : list)
+        if (held.type == t)
+          failAt(join(member, "component"),
+                 fmt::format("a second {} on one object (the first is {}); an object holds one {}", t->name(),
+                             held.member, t->name()));
     Prototype::ComponentSpec spec;
     spec.type = t;
     spec.enabled = readMember<bool>(j, "enabled", member, true);
     spec.nodeOffset = 0;
     spec.member = member;
-    auto& list = out_.nodes_[node].components;
     list.push_back(std::move(spec));
     pending_.push_back({node, list.size() - 1, &j, member});
   }

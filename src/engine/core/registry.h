@@ -73,6 +73,11 @@ class ComponentType {
   };
   const std::vector<Need>& needs() const { return needs_; }
 
+  // Whether an object may hold more than one of it (sounds, collider shapes, joints, setters of different
+  // materials). Most components are one to an object: the code finds them by type, so a second one would be
+  // ignored or would do its work twice, and files are refused that hold two.
+  bool repeatable() const { return repeatable_; }
+
  private:
   template <class T>
   friend class TypeBuilder;
@@ -85,6 +90,7 @@ class ComponentType {
   std::vector<FieldInfo> fields_;
   std::vector<Operation> operations_;
   std::vector<Need> needs_;
+  bool repeatable_ = false;
 };
 
 // Every component class that files can name. Each class describes itself in a static

@@ -281,6 +281,12 @@ class TypeBuilder {
     return *this;
   }
 
+  // An object may hold more than one of this component (ComponentType::repeatable).
+  TypeBuilder& repeatable() {
+    type_.repeatable_ = true;
+    return *this;
+  }
+
   template <class C>
   requires std::is_base_of_v<C, T> TypeBuilder& operation(std::string name, void (C::*fn)()) {
     replace(type_.operations_,
@@ -312,6 +318,7 @@ class TypeBuilder {
     const ComponentType* base = registry_.find(typeid(B));
     if (!base) throw std::logic_error("register the base class of " + type_.name() + " first");
     type_.base_ = base;
+    type_.repeatable_ = base->repeatable_;
     for (const auto& f : base->fields())
       replace(type_.fields_, f);
     for (const auto& o : base->operations())

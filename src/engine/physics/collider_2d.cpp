@@ -38,7 +38,8 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
 }
 
 void Collider2D::describe(TypeBuilder<Collider2D>& t) {
-  t.field("offset", &Collider2D::offset)
+  t.repeatable()  // a body of several shapes
+      .field("offset", &Collider2D::offset)
       .field("isTrigger", &Collider2D::isTrigger)
       .field("friction", &Collider2D::friction)
       .field("bounciness", &Collider2D::bounciness);

@@ -26,7 +26,8 @@ bool Joint2D::isConnected() const {
 }
 
 void Joint2D::describe(TypeBuilder<Joint2D>& t) {
-  t.field("connectedBody", &Joint2D::connectedBody)
+  t.repeatable()  // a body held to several others
+      .field("connectedBody", &Joint2D::connectedBody)
       .field("anchor", &Joint2D::anchor)
       .field("connectedAnchor", &Joint2D::connectedAnchor)
       .field("enableCollision", &Joint2D::enableCollision);

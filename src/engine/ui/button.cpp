@@ -71,6 +71,8 @@ void Button::removeListener(ListenerId id) {
 }
 
 void Button::click() {
+  // What the click runs may open or close a panel: the buttons after this one see the screen as it is now.
+  PointerTargets::changed(world());
   for (const ButtonCall& call : onClick) {
     SceneObject* target = call.target.get();
     Component* receiver = nullptr;
@@ -118,7 +120,7 @@ void Button::keyPress() {
 }
 
 bool Button::pointerOnMe(Vec2 screen) const {
-  const Widget* top = topWidgetAt(world(), screen);
+  const Widget* top = PointerTargets::topThisFrame(world(), screen);
   return top && top->object().isChildOf(object());
 }
 

@@ -67,6 +67,7 @@ struct Entry {
 std::vector<Button*> KeyboardFocus::reachable(const World& world) {
   constexpr float kRowPixels = 8;
   std::vector<Entry> entries;
+  const PointerTargets targets(world);
   for (const auto& root : world.roots())
     for (const Canvas* c : root->getComponentsInChildren<Canvas>()) {
       if (!c->isActiveAndEnabled()) continue;
@@ -78,7 +79,7 @@ std::vector<Button*> KeyboardFocus::reachable(const World& world) {
         const ScreenRect r = face->screenRect();
         if (r.width <= 0 || r.height <= 0) continue;
         const Vec2 centre = centreOf(*face);
-        const Widget* top = topWidgetAt(world, centre);
+        const Widget* top = targets.topAt(centre);
         if (!top || !top->object().isChildOf(b->object())) continue;  // covered, or under the screen's edge
         entries.push_back({b, c->sortOrder, panelOf(b->object(), c->object()),
                            std::round(centre.y / kRowPixels), centre.x});

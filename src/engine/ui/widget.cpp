@@ -1,6 +1,7 @@
 #include "engine/ui/widget.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
@@ -34,26 +35,41 @@ Canvas* Widget::canvas() const {
   return object().getComponentInParent<Canvas>();
 }
 
+namespace {
+std::uint64_t rectanglesWorkedOut_ = 0;
+}  // namespace
+
+std::uint64_t Widget::rectanglesWorkedOut() {
+  return rectanglesWorkedOut_;
+}
+
 ScreenRect Widget::screenRect() const {
-  const Canvas* c = canvas();
-  if (!c) return {};
+  return WidgetRects().of(*this);
+}
+
+ScreenRect WidgetRects::of(const Widget& widget) {
+  if (const auto known = known_.find(&widget); known != known_.end()) return known->second;
+  ++rectanglesWorkedOut_;
+  const Canvas* c = widget.canvas();
+  if (!c) return known_[&widget] = {};
   const float k = c->scale();
   // The parent's rectangle: the nearest widget above, or the canvas. Plain objects in between (a row that
   // only groups its widgets) move their children by their own offsets.
   ScreenRect parent = c->screenRect();
-  Vec3 offset = object().localPosition();
-  for (const SceneObject* o = object().parent(); o; o = o->parent()) {
+  const SceneObject& object = widget.object();
+  Vec3 offset = object.localPosition();
+  for (const SceneObject* o = object.parent(); o; o = o->parent()) {
     if (const Widget* w = o->getComponent<Widget>()) {
-      parent = w->screenRect();
+      parent = of(*w);
       break;
     }
     if (o->getComponent<Canvas>()) break;
     offset = offset + o->localPosition();
   }
-  const float w = size.x * k * object().localScale().x, h = size.y * k * object().localScale().y;
-  const float ax = parent.x + parent.width * anchor.x + offset.x * k;
-  const float ay = parent.y + parent.height * anchor.y + offset.y * k;
-  return {ax - w * pivot.x, ay - h * pivot.y, w, h};
+  const float w = widget.size.x * k * object.localScale().x, h = widget.size.y * k * object.localScale().y;
+  const float ax = parent.x + parent.width * widget.anchor.x + offset.x * k;
+  const float ay = parent.y + parent.height * widget.anchor.y + offset.y * k;
+  return known_[&widget] = {ax - w * widget.pivot.x, ay - h * widget.pivot.y, w, h};
 }
 
 void Widget::describe(TypeBuilder<Widget>& t) {
@@ -69,29 +85,70 @@ bool takesPointer(const Widget& w) {
 }
 }  // namespace
 
-const Widget* topWidgetAt(const World& world, Vec2 screen) {
-  const Widget* top = nullptr;
-  int topOrder = 0;
-  for (const auto& root : world.roots())
-    for (const Canvas* c : root->getComponentsInChildren<Canvas>()) {
-      if (!c->isActiveAndEnabled() || (top && c->sortOrder < topOrder)) continue;
-      for (const Widget* w : c->object().getComponentsInChildren<Widget>())
-        if (takesPointer(*w) && w->screenRect().contains(screen)) {
-          top = w;
-          topOrder = c->sortOrder;
-        }
-    }
-  return top;
-}
-
-bool isPointerOverWidget(const World& world, Vec2 screen) {
+PointerTargets::PointerTargets(const World& world) {
+  WidgetRects rects;
   for (const auto& root : world.roots())
     for (const Canvas* c : root->getComponentsInChildren<Canvas>()) {
       if (!c->isActiveAndEnabled()) continue;
+      Layer& layer = layers_.emplace_back();
+      layer.sortOrder = c->sortOrder;
       for (const Widget* w : c->object().getComponentsInChildren<Widget>())
-        if (takesPointer(*w) && w->screenRect().contains(screen)) return true;
+        if (takesPointer(*w)) layer.widgets.emplace_back(w, rects.of(*w));
     }
-  return false;
+}
+
+const Widget* PointerTargets::topAt(Vec2 screen) const {
+  const Widget* top = nullptr;
+  int topOrder = 0;
+  for (const Layer& layer : layers_) {
+    if (top && layer.sortOrder < topOrder) continue;
+    for (const auto& [w, rect] : layer.widgets)
+      if (rect.contains(screen)) {
+        top = w;
+        topOrder = layer.sortOrder;
+      }
+  }
+  return top;
+}
+
+namespace {
+// This frame's pointer targets, kept by the world.
+struct FramePointerTargets {
+  std::uint64_t frame = 0;
+  std::optional<PointerTargets> targets;
+  std::vector<std::pair<Vec2, const Widget*>> answers;  // a frame asks of one position or two
+};
+
+FramePointerTargets& framePointerTargets(World& world) {
+  return world.global<FramePointerTargets>([] { return std::make_unique<FramePointerTargets>(); });
+}
+}  // namespace
+
+const Widget* PointerTargets::topThisFrame(World& world, Vec2 screen) {
+  FramePointerTargets& kept = framePointerTargets(world);
+  const std::uint64_t frame = world.clock().frameCount();
+  if (!kept.targets || kept.frame != frame) {
+    kept.targets.emplace(world);
+    kept.frame = frame;
+    kept.answers.clear();
+  }
+  for (const auto& [at, top] : kept.answers)
+    if (at.x == screen.x && at.y == screen.y) return top;
+  const Widget* top = kept.targets->topAt(screen);
+  kept.answers.emplace_back(screen, top);
+  return top;
+}
+
+void PointerTargets::changed(World& world) {
+  if (FramePointerTargets* kept = world.findGlobal<FramePointerTargets>()) kept->targets.reset();
+}
+
+const Widget* topWidgetAt(const World& world, Vec2 screen) {
+  return PointerTargets(world).topAt(screen);
+}
+
+bool isPointerOverWidget(const World& world, Vec2 screen) {
+  return topWidgetAt(world, screen) != nullptr;
 }
 
 bool isTouchOverWidget(World& world, int fingerId) {

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/math/math.h"
 
@@ -43,11 +49,51 @@ class Widget : public Component {
   ScreenRect screenRect() const;
   Canvas* canvas() const;
 
+  // Rectangles worked out since the program began, a widget's parents' included: a measure of the UI's work
+  // for tests, which compare it before and after a frame.
+  static std::uint64_t rectanglesWorkedOut();
+
   static void describe(TypeBuilder<Widget>& t);
 };
 
-// The widget drawn on top at a screen position among those that take the pointer (canvases by sort order,
-// then later in the hierarchy on top), or nullptr.
+// Works out the rectangles of many widgets, each one's parents' only once: what the pointer test of a whole
+// screen needs. A widget's rectangle follows from its parent's, so one by one they would be worked out again
+// for every child.
+class WidgetRects {
+ public:
+  ScreenRect of(const Widget& widget);
+
+ private:
+  std::unordered_map<const Widget*, ScreenRect> known_;
+};
+
+// The widgets that take the pointer (active, enabled, raycast targets under an active canvas) with their
+// rectangles, in the order the pointer test goes through them: canvases by sort order, then later in the
+// hierarchy on top.
+class PointerTargets {
+ public:
+  // Gathered from the world as it is now.
+  explicit PointerTargets(const World& world);
+
+  // The widget drawn on top at a screen position among them, or nullptr.
+  const Widget* topAt(Vec2 screen) const;
+
+  // The same, from the targets of this frame: gathered at the first question of a frame and again after a
+  // click (which may open or close a panel), with each position's answer kept. Every button asks it each
+  // frame, so a frame costs the widgets once, not once a button.
+  static const Widget* topThisFrame(World& world, Vec2 screen);
+  // The screen changed in a way the pointer test must see at once: this frame's targets are gathered again.
+  static void changed(World& world);
+
+ private:
+  struct Layer {
+    int sortOrder = 0;
+    std::vector<std::pair<const Widget*, ScreenRect>> widgets;
+  };
+  std::vector<Layer> layers_;
+};
+
+// The widget drawn on top at a screen position among those that take the pointer, or nullptr.
 const Widget* topWidgetAt(const World& world, Vec2 screen);
 
 // Whether a screen position lies over a widget that takes the pointer: active, enabled, a raycast target,

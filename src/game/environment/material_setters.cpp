@@ -14,7 +14,8 @@ void MaterialColorSetter::SetColor(float time) {
 }
 
 void MaterialColorSetter::describe(engine::TypeBuilder<MaterialColorSetter>& t) {
-  t.field("gradient", &MaterialColorSetter::gradient)
+  t.repeatable()  // one per colour it sets
+      .field("gradient", &MaterialColorSetter::gradient)
       .field("colorName", &MaterialColorSetter::colorName)
       .field("materials", &MaterialColorSetter::materials);
 }
@@ -26,7 +27,9 @@ void MaterialVectorSetter::update() {
 }
 
 void MaterialVectorSetter::describe(engine::TypeBuilder<MaterialVectorSetter>& t) {
-  t.field("valueName", &MaterialVectorSetter::valueName).field("materials", &MaterialVectorSetter::materials);
+  t.repeatable()  // one per value it sets
+      .field("valueName", &MaterialVectorSetter::valueName)
+      .field("materials", &MaterialVectorSetter::materials);
 }
 
 }  // namespace game

@@ -23,7 +23,8 @@ void ObjectActivator::onTriggerExit(engine::Component& other) {
 }
 
 void ObjectActivator::describe(engine::TypeBuilder<ObjectActivator>& t) {
-  t.field("activatorTag", &ObjectActivator::activatorTag)
+  t.repeatable()  // one per tag it answers to
+      .field("activatorTag", &ObjectActivator::activatorTag)
       .field("deactivateOnExit", &ObjectActivator::deactivateOnExit)
       .field("objects", &ObjectActivator::objects);
 }

@@ -34,7 +34,7 @@ engine::Key OnScreenButton::code() const {
 }
 
 bool OnScreenButton::pointerOnMe(engine::Vec2 screen) const {
-  const engine::Widget* top = engine::topWidgetAt(world(), screen);
+  const engine::Widget* top = engine::PointerTargets::topThisFrame(world(), screen);
   return top && top->object().isChildOf(object());
 }
 

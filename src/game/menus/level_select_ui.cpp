@@ -52,13 +52,14 @@ std::shared_ptr<const engine::Sprite> scenePicture(engine::World& world, int pos
 
 }  // namespace
 
-void LevelTile::Show(int position, State state, std::shared_ptr<const engine::Sprite> scenePicture) {
+void LevelTile::Show(int position, State state, bool solved,
+                     std::shared_ptr<const engine::Sprite> scenePicture) {
   number->text = std::to_string(position);
   frame->sprite = state == State::Next ? spNextFrame : spFrame;
   picture->sprite = std::move(scenePicture);
   // A locked level's picture stays dim under its lock.
   picture->color = state == State::Locked ? engine::Color{0.45f, 0.45f, 0.5f, 1} : engine::Color{1, 1, 1, 1};
-  solvedMark->setActive(state == State::Solved);
+  solvedMark->setActive(solved);
   lockMark->setActive(state == State::Locked);
 }
 
@@ -103,7 +104,7 @@ void LevelSelectUI::build() {
                                      : progress.isSolved(position) ? LevelTile::State::Solved
                                                                    : LevelTile::State::Locked;
       if (LevelTile* tile = made.getComponent<LevelTile>())
-        tile->Show(position, state, scenePicture(world(), position));
+        tile->Show(position, state, progress.isSolved(position), scenePicture(world(), position));
       if (engine::Button* button = made.getComponent<engine::Button>()) {
         engine::Handle<LevelSelectUI> self(this);
         button->addListener([self, position] {

@@ -31,7 +31,9 @@ class LevelTile : public engine::Component {
   std::shared_ptr<const engine::Sprite> spFrame;      // a solved or locked level
   std::shared_ptr<const engine::Sprite> spNextFrame;  // the next level to play
 
-  void Show(int position, State state, std::shared_ptr<const engine::Sprite> scenePicture);
+  // `solved` shows the tick: once every level is solved they come round again, and the next one is solved
+  // too.
+  void Show(int position, State state, bool solved, std::shared_ptr<const engine::Sprite> scenePicture);
 
   static void describe(engine::TypeBuilder<LevelTile>& t);
 };

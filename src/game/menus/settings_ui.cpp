@@ -38,8 +38,10 @@ void Switch::Toggle() {
   IsOn = !IsOn;
   showSprites();
   const float slide = kSlideSeconds * engine::Presentation::current(world()).motionScale;
-  engine::Tweens::of(world()).moveTo(btnIcon->object(), IsOn ? kOnKnob : kOffKnob, slide,
-                                     engine::Space::Local);
+  // In real time: the settings open over a paused level too.
+  engine::Tweens::of(world())
+      .moveTo(btnIcon->object(), IsOn ? kOnKnob : kOffKnob, slide, engine::Space::Local)
+      .unscaled();
 }
 
 void Switch::describe(engine::TypeBuilder<Switch>& t) {

@@ -28,8 +28,9 @@ class Switch : public engine::Component {
   engine::Handle<engine::Text> stateText;  // optional: shows onWord or offWord
   std::string onWord = "ON", offWord = "OFF";
 
-  static constexpr engine::Vec3 kOnKnob = {-29, -3, 0};  // reference pixels, the left end
-  static constexpr engine::Vec3 kOffKnob = {29, -3, 0};
+  // Reference pixels. On is the right end, as on phones.
+  static constexpr engine::Vec3 kOnKnob = {29, -3, 0};
+  static constexpr engine::Vec3 kOffKnob = {-29, -3, 0};
   static constexpr float kSlideSeconds = 0.5f;
 
   void Init(bool isOn);

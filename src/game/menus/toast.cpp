@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
+#include "engine/ui/widget.h"
 
 namespace game {
 
@@ -17,6 +20,7 @@ void Toast::onCreate() {
 
 void Toast::ShowToast(const std::string& text, float duration) {
   fadeDuration = std::clamp(fadeDuration, kMinFade, kMaxFade);  // and for values set by code
+  placeClearOfButtons();
   object().setActive(true);
   startRoutine(showToastCOR(text, duration));
 }
@@ -24,6 +28,38 @@ void Toast::ShowToast(const std::string& text, float duration) {
 void Toast::Hide() {
   if (engine::CanvasGroup* group = cg.get()) group->alpha = 0;
   object().setActive(false);
+}
+
+void Toast::placeClearOfButtons() {
+  engine::SceneObject& self = object();
+  if (!home_) home_ = self.localPosition();
+  self.setLocalPosition(*home_);
+  const engine::Widget* face = getComponent<engine::Widget>();
+  const engine::Canvas* canvas = face ? face->canvas() : nullptr;
+  if (!canvas) return;
+  const float k = canvas->scale();
+  const float gap = kButtonGap * k;
+  std::vector<engine::ScreenRect> buttons;
+  for (const engine::Button* b : canvas->object().getComponentsInChildren<engine::Button>())
+    if (b->isActiveAndEnabled() && !b->object().isChildOf(self))
+      if (const engine::Widget* w = b->getComponent<engine::Widget>()) buttons.push_back(w->screenRect());
+  const engine::ScreenRect at = face->screenRect();
+  const engine::ScreenRect screen = canvas->screenRect();
+  const auto clearAt = [&](float dy) {
+    const float bottom = at.y + dy, top = bottom + at.height;
+    if (bottom < screen.y || top > screen.y + screen.height) return false;
+    return std::none_of(buttons.begin(), buttons.end(), [&](const engine::ScreenRect& b) {
+      return b.x < at.x + at.width + gap && at.x < b.x + b.width + gap && b.y < top + gap &&
+             bottom < b.y + b.height + gap;
+    });
+  };
+  for (float step = 0; step <= screen.height; step += kSearchStep * k)
+    for (const float dy : {step, -step})
+      if (clearAt(dy)) {
+        self.setLocalPosition(*home_ + engine::Vec3{0, dy / k, 0});
+        return;
+      }
+  // Nowhere clear (a screen full of buttons): the layout's place.
 }
 
 engine::Routine Toast::showToastCOR(std::string text, float duration) {

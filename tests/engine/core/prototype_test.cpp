@@ -156,6 +156,10 @@ TEST_F(Templates, BadFilesAreReportedWithTheFileAndTheMemberPath) {
       {R"({"objects": [{"name": "A", "$schema": "x.json"}]})", "objects[0].$schema", "unknown member"},
       {R"({"name": "A", "$schema": 1})", "$schema", "expected the path of the file's JSON Schema"},
       {R"({"objects": [], "$schema": null})", "$schema", "expected the path of the file's JSON Schema"},
+      // An object holds one of most components: the code finds it by its type.
+      {R"({"name": "A", "children": [{"components": [{"component": "Sample"}, {"component": "Sample"}]}]})",
+       "children[0].components[1].component",
+       "a second Sample on one object (the first is children[0].components[0]); an object holds one Sample"},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.json);
@@ -168,6 +172,10 @@ TEST_F(Templates, BadFilesAreReportedWithTheFileAndTheMemberPath) {
       EXPECT_THAT(e.message(), ::testing::HasSubstr(c.message));
     }
   }
+  // Sounds, collider shapes and joints come several to an object.
+  EXPECT_NO_THROW(
+      read(R"({"name": "A", "components": [{"component": "AudioSource"}, {"component": "AudioSource"},
+                           {"component": "BoxCollider2D"}, {"component": "BoxCollider2D"}]})"));
 }
 
 TEST_F(Templates, TemplatesAndLayoutsMayNameTheirSchema) {

@@ -1,8 +1,12 @@
 #include "engine/ui/widget.h"
 
+#include <cstdint>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/backend/headless/headless_runner.h"
+#include "engine/ui/button.h"
 #include "support/recorder.h"
 
 namespace {
@@ -69,3 +73,35 @@ TEST_F(Widgets, ACentredChildPutAtAScreenPointInCanvasSpaceIsDrawnThere) {
 }
 
 }  // namespace
+
+// Every button asks what lies under the pointer each frame; the widgets' rectangles are worked out once a
+// frame for all of them, so a screen of many buttons costs in proportion to its widgets, not their square.
+TEST_F(Widgets, AFrameWorksOutEachRectangleOnceHoweverManyButtonsAsk) {
+  engine::Widget& panel = widget("Panel", &canvas, {1000, 1800}, {0, 0, 0});
+  const auto rectanglesInAFrame = [&](int buttons) {
+    std::vector<engine::Button*> made;
+    for (int i = 0; i < buttons; ++i) {
+      engine::Widget& face = widget("Button", &panel.object(), {40, 40}, {0, 0, 0});
+      face.object().setLocalPosition(
+          {static_cast<float>(i % 20) * 45 - 450, static_cast<float>(i / 20) * 45 - 800, 0});
+      made.push_back(&face.object().addComponent<engine::Button>());
+      widget("Label", &face.object(), {30, 30}, {0, 0, 0}).raycastTarget = false;
+    }
+    runner.mouseMove({540 - 450 + 45, 960 - 800});  // over the second button
+    runner.step(2);
+    const std::uint64_t before = engine::Widget::rectanglesWorkedOut();
+    runner.step();
+    const std::uint64_t work = engine::Widget::rectanglesWorkedOut() - before;
+    EXPECT_TRUE(made[1]->hovered());
+    EXPECT_FALSE(made[0]->hovered());
+    for (engine::Button* b : made)
+      b->object().destroy();
+    runner.step();
+    return work;
+  };
+  for (const int buttons : {10, 400}) {
+    SCOPED_TRACE(buttons);
+    const int widgets = 2 * buttons + 1;
+    EXPECT_LE(rectanglesInAFrame(buttons), static_cast<std::uint64_t>(3 * widgets));
+  }
+}

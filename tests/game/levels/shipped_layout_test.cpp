@@ -1,3 +1,6 @@
+#include <functional>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,10 +14,12 @@
 #include "game/data/g.h"
 #include "game/flow/fly_coin.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/pause_ui.h"
 #include "game/flow/result_ui.h"
 #include "game/game_types.h"
 #include "game/hud/dev_panel.h"
 #include "game/hud/play_ui.h"
+#include "game/menus/toast_manager.h"
 #include "support/level_play.h"
 
 #ifndef MISHAP_RESOURCES
@@ -61,13 +66,13 @@ TEST_F(ShippedLayout, TheSettingsSwitchesStoreTheirValuesAndSilenceTheSound) {
   runner->step();
   const std::string sound = "Canvas/Settings/SoundRow/AudioSwitch";
   engine::SceneObject& knob = *world().find(sound + "/Knob");
-  EXPECT_FLOAT_EQ(knob.localPosition().x, -29) << "on, from an empty store";
+  EXPECT_FLOAT_EQ(knob.localPosition().x, 29) << "on, from an empty store: at the right end, as on phones";
 
   press(sound);  // runs the switch's Toggle and the panel's ToggleAudio
   EXPECT_EQ(world().prefs().getInt(game::G::AUDIO, 1), 0);
   EXPECT_FALSE(game::AudioManager::instance->isAudio);
   runner->runFor(0.5f);
-  EXPECT_NEAR(knob.localPosition().x, 29, 1e-3f);
+  EXPECT_NEAR(knob.localPosition().x, -29, 1e-3f);
 
   press("Canvas/Settings/VibrationRow/HapticsSwitch");
   EXPECT_EQ(world().prefs().getInt(game::G::HAPTICS, 1), 0);
@@ -150,6 +155,57 @@ TEST_F(ShippedLayout, TheDeveloperPanelShowsOnlyForDevelopersAndRunsTheHudsTests
   EXPECT_EQ(pulses[before + 1].androidConstant, 1) << "VIRTUAL_KEY";
   EXPECT_EQ(pulses[before + 2].androidConstant, 3) << "KEYBOARD_TAP";
   expectNoErrors();
+}
+
+}  // namespace
+
+namespace {
+
+// A toast lies over no button, on each screen that shows one: it moves off a button the layout's place
+// would put it over (the start panel's), and keeps its place where nothing is under it.
+TEST_F(ShippedLayout, AToastLiesClearOfEveryButtonOnEveryScreen) {
+  struct Screen {
+    const char* name;
+    std::function<void()> open;
+  };
+  const std::vector<Screen> screens = {
+      {"start panel", [&] { open("PlayScene"); }},
+      {"play", [&] { test::playLevel(*runner, 1); }},
+      {"pause",
+       [&] {
+         test::playLevel(*runner, 2);
+         game::GameManager::instance->pauseUI->Pause();
+         runner->step();
+       }},
+      {"success",
+       [&] {
+         test::playLevel(*runner, 1);
+         game::GameManager::instance->ShowResult(true);
+         runner->runFor(1.5f);
+       }},
+      {"level select", [&] { open("LevelSelectScene"); }},
+      {"shop", [&] { open("ShopScene"); }},
+  };
+  for (const Screen& s : screens) {
+    SCOPED_TRACE(s.name);
+    s.open();
+    game::ToastManager::Show(world(), "Progress will not be saved: the data folder cannot be written.", 1);
+    runner->step();
+    const engine::SceneObject* toast = world().find("Canvas/Toast");
+    ASSERT_TRUE(toast);
+    const engine::ScreenRect t = toast->getComponent<engine::Widget>()->screenRect();
+    int buttons = 0;
+    for (const engine::Button* b : world().find("Canvas")->getComponentsInChildren<engine::Button>()) {
+      const engine::ScreenRect r = b->getComponent<engine::Widget>()->screenRect();
+      ++buttons;
+      const bool apart =
+          r.x >= t.x + t.width || t.x >= r.x + r.width || r.y >= t.y + t.height || t.y >= r.y + r.height;
+      EXPECT_TRUE(apart) << b->object().path();
+    }
+    EXPECT_GT(buttons, 0);
+    EXPECT_GE(t.y, 0);
+    EXPECT_LE(t.y + t.height, 1920);
+  }
 }
 
 }  // namespace

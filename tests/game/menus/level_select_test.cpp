@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "engine/backend/headless/headless_runner.h"
+#include "engine/core/scene_object.h"
 #include "engine/io/preference_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -116,6 +118,23 @@ TEST_F(Replaying, ASolvedLevelPlaysAgainForNothingAndLeavesTheStoredLevel) {
   winAndGoOn();
   EXPECT_EQ(storedLevel(), 4);
   EXPECT_GT(money(), before);
+}
+
+// With every level solved they come round again: the first is the next to play and keeps its tick.
+TEST_F(Replaying, AllSolvedEveryTileHasItsTickTheNextOneToo) {
+  world().prefs().setInt(game::G::LEVEL, levelCount() + 1);
+  world().loadScene("LevelSelectScene");
+  runner->step(2);
+  EXPECT_EQ(world().find("Canvas/LevelSelect/Solved")->getComponent<engine::Text>()->text,
+            solvedText(levelCount()));
+  for (int position = 1; position <= std::min(levelCount(), game::LevelSelectUI::kTilesPerPage); ++position) {
+    SCOPED_TRACE(position);
+    const engine::SceneObject* tile =
+        world().find("Canvas/LevelSelect/Grid/Page1/Level" + std::to_string(position));
+    ASSERT_TRUE(tile);
+    EXPECT_TRUE(tile->findChild("Solved")->activeSelf());
+    EXPECT_FALSE(tile->findChild("Lock")->activeSelf());
+  }
 }
 
 TEST_F(Replaying, TheNextLevelFromTheSelectIsPlayedNotReplayed) {

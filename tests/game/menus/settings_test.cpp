@@ -111,4 +111,22 @@ TEST_F(ComfortSwitches, SoundAndVibrationSayOnAndOffToo) {
   }
 }
 
+// Opened from a level in play, the settings pause it; the knobs slide all the same, in real time.
+TEST_F(ComfortSwitches, KnobsSlideOverAPausedLevel) {
+  open(-1, 0);
+  game::GameManager::instance->settingsUI->Hide();
+  game::GameManager::instance->ShowSettings();
+  runner->step();
+  ASSERT_EQ(world().clock().timeScale(), 0) << "the level waits";
+  for (const Row& r : kRows) {
+    SCOPED_TRACE(r.row);
+    engine::SceneObject& knob = *switchOf(r).findChild("Knob");
+    EXPECT_FLOAT_EQ(knob.localPosition().x, game::Switch::kOffKnob.x);
+    press(r);
+    runner->runFor(game::Switch::kSlideSeconds + 0.05f);
+    EXPECT_NEAR(knob.localPosition().x, game::Switch::kOnKnob.x, 1e-3f);
+    EXPECT_GT(game::Switch::kOnKnob.x, game::Switch::kOffKnob.x) << "on at the right";
+  }
+}
+
 }  // namespace

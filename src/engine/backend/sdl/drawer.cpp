@@ -376,7 +376,8 @@ struct Drawer::Impl {
     SDL_RenderCopyExF(renderer, texture, nullptr, &dst, -item.rotation, &centre,
                       static_cast<SDL_RendererFlip>(flip));
     if (r.color.a > 0)
-      drawnPictures.push_back({DrawnPicture::Kind::Sprite, r.object().path(), dst.x, dst.y, dst.w, dst.h});
+      drawnPictures.push_back({DrawnPicture::Kind::Sprite, r.object().path(), dst.x, dst.y, dst.w, dst.h,
+                               r.color.a, false, drawnOrder()});
   }
 
   // Triangles, three indices each. SDL's software renderer takes two triangles in a row that share two
@@ -552,7 +553,7 @@ struct Drawer::Impl {
     if (c.a * alpha <= 0) return;
     if (!image.sprite) {
       fill(rect, c, alpha);
-      drewImage(image, rect);
+      drewImage(image, rect, c.a * alpha);
       return;
     }
     const Vec2 size = image.sprite->size;
@@ -567,14 +568,16 @@ struct Drawer::Impl {
     if (!texture) return;
     modulate(texture, c, alpha);
     SDL_RenderCopyF(renderer, texture, nullptr, &rect);
-    drewImage(image, rect);
+    drewImage(image, rect, c.a * alpha);
   }
 
-  void drewImage(const Image& image, const SDL_FRect& rect) {
-    drawnPictures.push_back(
-        {DrawnPicture::Kind::Image, image.object().path(), rect.x, rect.y, rect.w, rect.h});
+  void drewImage(const Image& image, const SDL_FRect& rect, float alpha) {
+    drawnPictures.push_back({DrawnPicture::Kind::Image, image.object().path(), rect.x, rect.y, rect.w, rect.h,
+                             alpha, image.object().getComponent<Button>() != nullptr, drawnOrder()});
     cover(rect);
   }
+
+  int drawnOrder() const { return static_cast<int>(drawnTexts.size() + drawnPictures.size()); }
 
   // Marks the texts drawn so far that `rect` lies over.
   void cover(const SDL_FRect& rect) {
@@ -720,7 +723,7 @@ struct Drawer::Impl {
     Color shown = text.color;
     shown.a *= alpha;
     drawnTexts.push_back({text.object().path(), text.text, ink.x, ink.y, ink.w, ink.h, shown, edge,
-                          static_cast<float>(r), false});
+                          static_cast<float>(r), false, drawnOrder()});
   }
 
   // A button under the mouse is drawn a little larger and a held one a little smaller, with everything drawn

@@ -26,6 +26,7 @@ struct DrawnText {
   float outline = 0;                          // output pixels
   // Something drawn later (an image or another text) lies over part of it: a panel over the screen, say.
   bool covered = false;
+  int order = 0;  // among the frame's texts and pictures, in drawing order
 };
 
 // A picture as the last frame drew it: a world sprite or a UI image, its box in output pixels from the top
@@ -35,6 +36,9 @@ struct DrawnPicture {
   Kind kind = Kind::Sprite;
   std::string path;  // of the object that carries it
   float x = 0, y = 0, width = 0, height = 0;
+  float alpha = 1;      // as drawn, the canvas groups' included: under 1, what lies below shows through
+  bool button = false;  // a UI image on a button's own object: the face the pointer presses
+  int order = 0;        // among the frame's texts and pictures, in drawing order
 };
 
 // Draws frames of a world into an SDL renderer: the main camera's background, the world's sprites and sprite
