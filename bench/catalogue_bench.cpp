@@ -32,6 +32,44 @@
 
 namespace {
 
+// The largest generated catalogue: as many levels as fit a scene catalogue within the 16 MiB the game reads
+// of a resource (each generated scene is about 11 KiB of indented text).
+constexpr int kLargestLevels = 1000;
+// The argument of the cases that start from the shipped catalogues, whatever their number of levels.
+constexpr int kShipped = 0;
+
+std::string readFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// The levels and scenes a resources folder's catalogues hold, as the game counts them.
+struct CatalogueCounts {
+  std::size_t levels = 0, scenes = 0;
+  std::uintmax_t sceneBytes = 0;
+};
+
+CatalogueCounts countCatalogues(const std::filesystem::path& root) {
+  game::GameData gd;
+  game::readRecord(readFile(root / "game_data.json"), "game_data", gd);
+  gd.Init();
+  game::GameLevelData gld;
+  game::readRecord(readFile(root / "game_level_data.json"), "game_level_data", gld);
+  gld.Init();
+  return {gd.levelDict.size(), gld.sceneDataDict.size(),
+          std::filesystem::file_size(root / "game_level_data.json")};
+}
+
+// The label of a case: which catalogues it reads.
+std::string describe(const CatalogueCounts& counts) {
+  return fmt::format("{} levels, {} scenes, {:.1f} MiB of scenes", counts.levels, counts.scenes,
+                     static_cast<double>(counts.sceneBytes) / (1024.0 * 1024.0));
+}
+
 // A fixed sequence, so every run reads the same text.
 class Sequence {
  public:
@@ -130,7 +168,10 @@ void BM_ReadSceneCatalogue(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(BM_ReadSceneCatalogue)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSceneCatalogue)
+    ->Arg(kLargestLevels / 10)
+    ->Arg(kLargestLevels)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Baseline_ParseJson(benchmark::State& state) {
   const int scenes = static_cast<int>(state.range(0));
@@ -146,19 +187,23 @@ void BM_Baseline_ParseJson(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(BM_Baseline_ParseJson)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_ParseJson)
+    ->Arg(kLargestLevels / 10)
+    ->Arg(kLargestLevels)
+    ->Unit(benchmark::kMillisecond);
 
 // The catalogue work of a level start: DataCenter::Load as the play scene's game manager calls it, on a
-// resources folder of its own holding the two catalogues (and an empty store). "/4": the shipped catalogues;
-// "/10000": 10,000 levels, each with its configuration and a generated scene as above. The files are dated
-// an hour back, as files that nobody is writing are, so the load may reuse what it read.
+// resources folder of its own holding the two catalogues (and an empty store). "/shipped": the shipped
+// catalogues; "/1000": 1,000 levels, each with its configuration and a generated scene as above, the most
+// that the game reads. The files are dated an hour back, as files that nobody is writing are, so the load may
+// reuse what it read.
 class CatalogueFolder {
  public:
   explicit CatalogueFolder(int levels) {
     root_ = std::filesystem::temp_directory_path() /
             fmt::format("mishap-bench-catalogues-{}-{}", ::getpid(), levels);
     std::filesystem::create_directories(root_);
-    if (levels == 4) {
+    if (levels == kShipped) {
       for (const char* file : {"game_data.json", "game_level_data.json"})
         std::filesystem::copy_file(std::filesystem::path(MISHAP_RESOURCES) / file, root_ / file,
                                    std::filesystem::copy_options::overwrite_existing);
@@ -168,9 +213,10 @@ class CatalogueFolder {
         gd.levels.push_back({id, 0, id});
         gd.dataConfigs.push_back({id, id, fmt::format("Hint of level {}", id), 1, 0});
       }
-      write("game_data.json", game::writeRecord(gd));
-      write("game_level_data.json", catalogueText(levels));
+      writeFile(root_ / "game_data.json", game::writeRecord(gd));
+      writeFile(root_ / "game_level_data.json", catalogueText(levels));
     }
+    counts_ = countCatalogues(root_);
     for (const char* file : {"game_data.json", "game_level_data.json"})
       std::filesystem::last_write_time(root_ / file,
                                        std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
@@ -187,29 +233,36 @@ class CatalogueFolder {
   }
 
   game::DataCenter& dc() { return *dc_; }
+  const CatalogueCounts& counts() const { return counts_; }
 
  private:
-  void write(const char* file, const std::string& text) const {
-    std::ofstream(root_ / file, std::ios::binary)
-        .write(text.data(), static_cast<std::streamsize>(text.size()));
-  }
-
   std::filesystem::path root_;
+  CatalogueCounts counts_;
   engine::Log log_;
   std::unique_ptr<engine::PreferenceStore> prefs_;
   std::unique_ptr<engine::Resources> resources_;
   std::unique_ptr<game::DataCenter> dc_;
 };
 
-void levelStart(benchmark::State& state, bool readAgain) {
-  const int levels = static_cast<int>(state.range(0));
+// Whether the game's data center holds every level and scene of the folder.
+bool holdsAll(const game::DataCenter& dc, const CatalogueCounts& counts) {
+  return dc.gd && dc.gld && dc.gd->levelDict.size() == counts.levels &&
+         dc.gld->sceneDataDict.size() == counts.scenes;
+}
+
+void levelStart(benchmark::State& state, int levels, bool readAgain) {
   CatalogueFolder folder(levels);
+  state.SetLabel(describe(folder.counts()));
+  if (folder.counts().sceneBytes > engine::kMaxResourceBytes) {
+    state.SkipWithError("the scene catalogue is larger than the game reads");
+    return;
+  }
   game::DataCenter& dc = folder.dc();
   dc.Load();
   for (auto _ : state) {
     if (readAgain) dc.ReadCataloguesAgain();  // every start parses both files, as before the reuse
     dc.Load();
-    if (dc.gd->levelDict.size() != static_cast<std::size_t>(levels) || !dc.gld->scene(levels)) {
+    if (!holdsAll(dc, folder.counts())) {
       state.SkipWithError("the catalogues lost levels");
       break;
     }
@@ -217,21 +270,25 @@ void levelStart(benchmark::State& state, bool readAgain) {
   }
 }
 
-void BM_LevelStartCatalogues(benchmark::State& state) {
-  levelStart(state, false);
+void BM_LevelStartCatalogues(benchmark::State& state, int levels) {
+  levelStart(state, levels, false);
 }
-BENCHMARK(BM_LevelStartCatalogues)->Arg(4)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelStartCatalogues, shipped, kShipped)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelStartCatalogues, 1000, kLargestLevels)->Unit(benchmark::kMicrosecond);
 
-void BM_Baseline_LevelStartCataloguesReadAgain(benchmark::State& state) {
-  levelStart(state, true);
+void BM_Baseline_LevelStartCataloguesReadAgain(benchmark::State& state, int levels) {
+  levelStart(state, levels, true);
 }
-BENCHMARK(BM_Baseline_LevelStartCataloguesReadAgain)->Arg(4)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Baseline_LevelStartCataloguesReadAgain, shipped, kShipped)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Baseline_LevelStartCataloguesReadAgain, 1000, kLargestLevels)
+    ->Unit(benchmark::kMicrosecond);
 
 // A whole level start, as a retry or a next level makes it: the play scene loaded again and stepped until
-// its game manager has started the level (the catalogues loaded, level 1's scene built, the HUD set). "/4":
-// the shipped resources; "/10000": the same, with 9,996 generated levels and scenes after the shipped four,
-// so both play the same first level and differ only in the catalogues' size. Baseline: the same start with
-// the catalogues read again each time.
+// its game manager has started the level (the catalogues loaded, level 1's scene built, the HUD set).
+// "/shipped": the shipped resources; "/1000": the same, with generated levels and scenes after the shipped
+// ones up to 1,000 levels, so both play the same first level and differ only in the catalogues' size.
+// Baseline: the same start with the catalogues read again each time.
 class GameFolder {
  public:
   explicit GameFolder(int levels) {
@@ -239,7 +296,7 @@ class GameFolder {
     root_ = fs::temp_directory_path() / fmt::format("mishap-bench-game-{}-{}", ::getpid(), levels);
     fs::remove_all(root_);
     fs::copy(MISHAP_RESOURCES, root_, fs::copy_options::recursive);
-    if (levels > 4) {
+    if (levels != kShipped) {
       game::GameData gd;
       game::readRecord(readFile(root_ / "game_data.json"), "game_data", gd);
       game::GameLevelData gld;
@@ -255,6 +312,7 @@ class GameFolder {
       writeFile(root_ / "game_level_data.json",
                 game::writeRecord(gld, game::JsonWriter::Style::Indented, schema));
     }
+    counts_ = countCatalogues(root_);
     for (const char* file : {"game_data.json", "game_level_data.json"})
       fs::last_write_time(root_ / file, fs::file_time_type::clock::now() - std::chrono::hours(1));
   }
@@ -263,21 +321,20 @@ class GameFolder {
     std::filesystem::remove_all(root_, ignored);
   }
   const std::filesystem::path& root() const { return root_; }
+  const CatalogueCounts& counts() const { return counts_; }
 
  private:
-  static std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  static void writeFile(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
-  }
   std::filesystem::path root_;
+  CatalogueCounts counts_;
 };
 
-void wholeLevelStart(benchmark::State& state, bool readAgain) {
-  const int levels = static_cast<int>(state.range(0));
+void wholeLevelStart(benchmark::State& state, int levels, bool readAgain) {
   const GameFolder folder(levels);
+  state.SetLabel(describe(folder.counts()));
+  if (folder.counts().sceneBytes > engine::kMaxResourceBytes) {
+    state.SkipWithError("the scene catalogue is larger than the game reads");
+    return;
+  }
   engine::WorldOptions options;
   options.resourcesRoot = folder.root();
   options.seed = 1;
@@ -292,8 +349,7 @@ void wholeLevelStart(benchmark::State& state, bool readAgain) {
     world.loadScene("PlayScene");
     runner.step(2);  // the load at the end of the first frame, the game manager's start in the second
     const game::GameManager* manager = game::GameManager::instance.get();
-    if (!manager || manager->curLevelData.dataId != 1 ||
-        game::G::dc(world).gd->levelDict.size() != static_cast<std::size_t>(levels)) {
+    if (!manager || manager->curLevelData.dataId != 1 || !holdsAll(game::G::dc(world), folder.counts())) {
       state.SkipWithError("the level did not start");
       break;
     }
@@ -301,14 +357,16 @@ void wholeLevelStart(benchmark::State& state, bool readAgain) {
   if (world.failures() != 0) state.SkipWithError("the game reported errors");
 }
 
-void BM_LevelStart(benchmark::State& state) {
-  wholeLevelStart(state, false);
+void BM_LevelStart(benchmark::State& state, int levels) {
+  wholeLevelStart(state, levels, false);
 }
-BENCHMARK(BM_LevelStart)->Arg(4)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelStart, shipped, kShipped)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelStart, 1000, kLargestLevels)->Unit(benchmark::kMicrosecond);
 
-void BM_Baseline_LevelStartReadAgain(benchmark::State& state) {
-  wholeLevelStart(state, true);
+void BM_Baseline_LevelStartReadAgain(benchmark::State& state, int levels) {
+  wholeLevelStart(state, levels, true);
 }
-BENCHMARK(BM_Baseline_LevelStartReadAgain)->Arg(4)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Baseline_LevelStartReadAgain, shipped, kShipped)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Baseline_LevelStartReadAgain, 1000, kLargestLevels)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
