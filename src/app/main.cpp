@@ -296,16 +296,14 @@ int main(int argc, char** argv) {
       "A record is refused, and the catalogue left as it was, when no event is a death (no answer), when its "
       "id is taken (without --cover), when the ids would not run 1..N, or when the written catalogue would "
       "fail the checks of mishap validate. Exit codes: 0 every file saved, 1 one was refused, 2 one could "
-      "not "
-      "be read.");
+      "not be read.");
   CLI::App* maker = app.add_subcommand(
       "maker",
       "Open the play scene in authoring mode on an authored scene file (docs/levels.md): drag the objects, "
       "turn the wheel over an event point for its radius, Ctrl+S writes the file; the panel exports, "
       "overwrites and plays (a test play that stores nothing: it runs on preferences of its own in memory "
-      "and never touches the player's data folder). The options above (--resources, --headless, --script, "
-      "--screenshot...) follow "
-      "the file");
+      "and never touches the player's data folder). The game's options of mishap --help (--resources, "
+      "--window, --headless, --script, --screenshot, --pref...) follow the file; --data-dir is refused");
   std::string authoredFile;
   maker->add_option("FILE", authoredFile, "The authored scene file")->required()->check(CLI::ExistingFile);
   maker->fallthrough();
