@@ -7,11 +7,13 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/animation_check.h"
 #include "engine/core/needs_check.h"
 #include "engine/core/prototype.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/io/resources.h"
+#include "game/actors/action_names_check.h"
 #include "game/data/scenes.h"
 
 namespace game {
@@ -127,6 +129,10 @@ class NeedsChecker {
         if (!seen.insert(path).second) continue;
         more = true;
         for (std::string& p : engine::checkNeeds(*prototype, world_.registry()))
+          report(std::move(p));
+        for (std::string& p : engine::checkAnimatorCurves(*prototype, world_.registry(), world_.resources()))
+          report(std::move(p));
+        for (std::string& p : CheckActionNames(*prototype, world_.registry(), world_.resources()))
           report(std::move(p));
         templateFields(*prototype);
         buttons(*prototype);

@@ -16,9 +16,9 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr double kFrame = HeadlessRunner::kFrameSeconds;
+constexpr double kSystemFrame = HeadlessRunner::kFrameSeconds;
 
-std::shared_ptr<const AudioClip> tone(const std::string& path, double seconds) {
+std::shared_ptr<const AudioClip> systemTone(const std::string& path, double seconds) {
   return std::make_shared<const AudioClip>(
       path, 1, 1000, std::vector<float>(static_cast<std::size_t>(seconds * 1000 + 0.5)));
 }
@@ -27,7 +27,7 @@ class AudioSystemTest : public ::testing::Test {
  protected:
   AudioSource& source(const std::string& name, double clipSeconds = 0.5, SceneObject* parent = nullptr) {
     auto& s = world.createObject(name, parent).addComponent<AudioSource>();
-    s.clip = tone("Audio/beep", clipSeconds);
+    s.clip = systemTone("Audio/beep", clipSeconds);
     return s;
   }
   // Records every event as text, from now on.
@@ -51,7 +51,7 @@ TEST_F(AudioSystemTest, TheFirstSourceMakesTheWorldsSystemAndAddsItToTheFrameOnc
 
   a.Play();
   runner.step(6);
-  EXPECT_NEAR(a.time(), 6 * kFrame, 1e-4);  // advanced once a frame, not once per source
+  EXPECT_NEAR(a.time(), 6 * kSystemFrame, 1e-4);  // advanced once a frame, not once per source
 
   HeadlessRunner other(test::quietOptions());
   EXPECT_EQ(AudioSystem::find(other.world()), nullptr);
@@ -61,12 +61,12 @@ TEST_F(AudioSystemTest, EventsTellEachStartAndStopWithTheObjectPathAndClipName) 
   listen();
   SceneObject& manager = world.createObject("AudioManager");
   AudioSource& s = source("BgSfx", 0.2, &manager);
-  s.clip = tone("Audio/drop", 0.2);
+  s.clip = systemTone("Audio/drop", 0.2);
   s.PlayDelayed(0.1f);
   runner.step(5);
   EXPECT_TRUE(events.empty());
   runner.step(2);
-  s.PlayOneShot(tone("Audio/tap", 0.05));
+  s.PlayOneShot(systemTone("Audio/tap", 0.05));
   runner.step(4);
   s.Pause();
   s.UnPause();
@@ -101,7 +101,7 @@ TEST_F(AudioSystemTest, MasterVolumeAndMuteScaleTheMixWithoutStoppingIt) {
   system.setMuted(true);
   runner.step(6);
   EXPECT_THAT(gains(), ElementsAre(0.0f, 0.0f));
-  EXPECT_NEAR(loud.time(), 6 * kFrame, 1e-4);
+  EXPECT_NEAR(loud.time(), 6 * kSystemFrame, 1e-4);
   system.setMuted(false);
   system.setMasterVolume(7);
   EXPECT_THAT(gains(), ElementsAre(1.0f, 0.5f));
@@ -125,7 +125,7 @@ TEST_F(AudioSystemTest, AListenerMayStartStopAndAddSourcesInTheMiddleOfTheFrame)
     victim.object().setActive(false);
     added = &source("Added");
     added->Play();
-    first.PlayOneShot(tone("Audio/tap", 0.1));
+    first.PlayOneShot(systemTone("Audio/tap", 0.1));
   };
   first.Play();
   victim.Play();
@@ -136,7 +136,7 @@ TEST_F(AudioSystemTest, AListenerMayStartStopAndAddSourcesInTheMiddleOfTheFrame)
   EXPECT_EQ(added->time(), 0);  // added during the audio turn: it moves from the next frame on
   EXPECT_EQ(first.oneShotCount(), 1u);
   runner.step(1);
-  EXPECT_NEAR(added->time(), kFrame, 1e-4);
+  EXPECT_NEAR(added->time(), kSystemFrame, 1e-4);
 }
 
 TEST_F(AudioSystemTest, ATemplateSetsTheFieldsAndLoadsTheClipByPath) {
