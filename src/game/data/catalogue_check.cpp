@@ -79,8 +79,18 @@ class Checker {
       if (scene.bgNames.empty())
         fault(kScenes, "{}.bgNames is empty; a scene needs at least one background", at);
       checkAnswer(scene, at);
+      for (std::size_t i = 0; i < scene.controlItems.size(); ++i)
+        finite(fmt::format("{}.controlItems[{}].pos", at, i), scene.controlItems[i].pos);
+      for (std::size_t i = 0; i < scene.sceneItems.size(); ++i)
+        finite(fmt::format("{}.sceneItems[{}].pos", at, i), scene.sceneItems[i].pos);
       for (std::size_t p = 0; p < scene.eventPoints.size(); ++p) {
         const EventPoint& point = scene.eventPoints[p];
+        const std::string ep = fmt::format("{}.eventPoints[{}]", at, p);
+        finite(ep + ".pos", point.pos);
+        // A drop reaches a point closer than its radius: below 0 none can, and NaN compares false.
+        for (const auto& [name, radius] : {std::pair{"raidusX", point.raidusX}, std::pair{"raidusZ", point.raidusZ}})
+          if (!(std::isfinite(radius) && radius >= 0))
+            fault(kScenes, "{}.{} is {}, but a radius is a finite number of 0 or more", ep, name, radius);
         for (std::size_t e = 0; e < point.tiggerEvents.size(); ++e) {
           const TiggerEvent& event = point.tiggerEvents[e];
           const std::string ev = fmt::format("{}.eventPoints[{}].tiggerEvents[{}]", at, p, e);
@@ -94,6 +104,11 @@ class Checker {
         }
       }
     }
+  }
+
+  void finite(const std::string& path, const engine::Vec3& pos) {
+    if (!std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(pos.z))
+      fault(kScenes, "{} is ({}, {}, {}), but a position is finite", path, pos.x, pos.y, pos.z);
   }
 
   void checkAnswer(const SceneData& scene, const std::string& at) {

@@ -1,5 +1,6 @@
 #include "game/data/catalogue_check.h"
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -142,6 +143,20 @@ TEST(CheckCatalogues, EachBrokenExpectationIsOneLineWithFileAndMember) {
       {"answer event",
        [](Catalogues& c) { c.gld.sceneData[0].answer.eventIndex = 2; },
        {"game_level_data: sceneData[0].answer.eventIndex is 2, but eventPoints[0] has 2 tiggerEvents"}},
+      {"radii and positions no drop can reach",
+       [](Catalogues& c) {
+         EventPoint decoy = c.gld.sceneData[0].eventPoints[0];
+         decoy.raidusX = -1;
+         decoy.raidusZ = std::numeric_limits<float>::quiet_NaN();
+         decoy.pos.y = std::numeric_limits<float>::infinity();
+         c.gld.sceneData[0].eventPoints.push_back(decoy);
+         c.gld.sceneData[1].sceneItems.push_back({{0, -std::numeric_limits<float>::infinity(), 0}, "Car"});
+       },
+       {"game_level_data: sceneData[0].eventPoints[1].pos is (1, inf, 0), but a position is finite",
+        "game_level_data: sceneData[0].eventPoints[1].raidusX is -1, but a radius is a finite number of 0 or more",
+        "game_level_data: sceneData[0].eventPoints[1].raidusZ is nan, but a radius is a finite number of 0 or "
+        "more",
+        "game_level_data: sceneData[1].sceneItems[1].pos is (0, -inf, 0), but a position is finite"}},
       {"values outside their enums",
        [](Catalogues& c) {
          SceneData& s = c.gld.sceneData[0];
