@@ -31,14 +31,16 @@ namespace fs = std::filesystem;
 // Each authored scene of the resources, checked as `mishap make --cover` checks it before saving it over its
 // scene: what cannot be read, and what its record would newly break in the catalogue, each line naming the
 // file. Without both catalogues there is nothing to judge it in.
-std::vector<std::string> checkAuthoredScenes(engine::HeadlessRunner& runner, std::vector<std::string>* warnings) {
+std::vector<std::string> checkAuthoredScenes(engine::HeadlessRunner& runner,
+                                             std::vector<std::string>* warnings) {
   engine::World& world = runner.world();
   std::vector<std::string> problems;
   std::optional<game::GameData> gd;
   std::optional<game::GameLevelData> gld;
   try {
     gd = game::DataManager::GetInstance().ReadObject<game::GameData>(world.resources(), "game_data");
-    gld = game::DataManager::GetInstance().ReadObject<game::GameLevelData>(world.resources(), "game_level_data");
+    gld = game::DataManager::GetInstance().ReadObject<game::GameLevelData>(world.resources(),
+                                                                           "game_level_data");
   } catch (const std::exception&) {
     return problems;  // already reported by the catalogue check
   }
@@ -75,7 +77,8 @@ std::vector<std::string> checkAuthoredScenes(engine::HeadlessRunner& runner, std
       continue;
     }
     if (!p.level->HasAnswer()) {
-      problems.push_back(fmt::format("{}: no event of scene {} is a death; make would not save it", p.name, record.id));
+      problems.push_back(
+          fmt::format("{}: no event of scene {} is a death; make would not save it", p.name, record.id));
       continue;
     }
     // In the place of its scene, or after the others when none has its id yet: its contents are judged, not

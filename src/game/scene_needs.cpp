@@ -13,6 +13,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/io/resources.h"
+#include "engine/render/material.h"
 #include "game/actors/action_names_check.h"
 #include "game/data/scenes.h"
 
@@ -116,6 +117,33 @@ class NeedsChecker {
       }
       for (const SceneNeeds& scene : sceneNeeds())
         if (scene.scene == name) layoutNeeds(*layout, scene);
+    }
+  }
+
+  // Every template of the template folders, and every material, whether or not a shipped file names it yet:
+  // a designer's next level may, and the schemas check them all.
+  void templates() {
+    const std::filesystem::path root = world_.resources().root();
+    std::vector<std::string> paths = {"point"};
+    for (const char* folder :
+         {"BgPrefabs", "ControlPrefabs", "ItemPrefabs", "PlaygroundPrefabs", "UI", "Materials"}) {
+      std::error_code ec;
+      for (auto it = std::filesystem::recursive_directory_iterator(root / folder, ec);
+           !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".json")
+          paths.push_back(std::filesystem::relative(it->path(), root).replace_extension().generic_string());
+    }
+    std::sort(paths.begin(), paths.end());
+    for (const std::string& path : paths) {
+      if (!std::filesystem::exists(root / (path + ".json"))) continue;
+      try {
+        if (path.starts_with("Materials/"))
+          world_.resources().load<engine::Material>(path);
+        else
+          world_.resources().load<engine::Prototype>(path);
+      } catch (const std::exception& e) {
+        report(e.what());
+      }
     }
   }
 
@@ -246,6 +274,7 @@ class NeedsChecker {
 std::vector<std::string> CheckScenes(engine::World& world) {
   NeedsChecker checker(world);
   checker.scenes();
+  checker.templates();
   checker.loaded();
   return std::move(checker.problems);
 }

@@ -183,9 +183,10 @@ TEST(Demo, ALevelWhoseActionNamesNoParameterOfItsAnimatorIsLost) {
   std::ofstream(root / "ItemPrefabs" / "Car.json") << car.dump(2);
   const Demo d = demo(resources);
   EXPECT_EQ(d.code, 1);
-  EXPECT_THAT(d.lines, ElementsAre(MatchesRegex("level 1: lost \\(.*Car \\(Animator\\): parameter \"Die\" does "
-                                                "not exist in Controllers/Car\\)"),
-                                   MatchesRegex("level 2: won.*"), MatchesRegex("level 3: won.*")));
+  EXPECT_THAT(d.lines,
+              ElementsAre(MatchesRegex("level 1: lost \\(.*Car \\(Animator\\): parameter \"Die\" does "
+                                       "not exist in Controllers/Car\\)"),
+                          MatchesRegex("level 2: won.*"), MatchesRegex("level 3: won.*")));
 }
 
 TEST(Demo, LevelLinesReadAsTheyShould) {

@@ -41,8 +41,12 @@ class EditedFixture {
   fs::path root_;
 };
 
-json& cataloguePoints(json& doc) { return doc["sceneData"][0]["eventPoints"]; }
-json& authoredPoints(json& doc) { return doc["objects"][0]["children"][3]["children"]; }
+json& cataloguePoints(json& doc) {
+  return doc["sceneData"][0]["eventPoints"];
+}
+json& authoredPoints(json& doc) {
+  return doc["objects"][0]["children"][3]["children"];
+}
 
 TEST(ValidatePoints, RefusesPointsNoDropReachesAndWarnsOfPointsAnEarlierOneHides) {
   struct Case {
@@ -64,7 +68,8 @@ TEST(ValidatePoints, RefusesPointsNoDropReachesAndWarnsOfPointsAnEarlierOneHides
          decoy["tiggerEvents"][0]["isDeath"] = false;
          cataloguePoints(d).push_back(decoy);
        },
-       {"game_level_data: sceneData[0].eventPoints[1].pos: (3e+38, -2) with a raidusX of 1.5 lies outside the "
+       {"game_level_data: sceneData[0].eventPoints[1].pos: (3e+38, -2) with a raidusX of 1.5 lies outside "
+        "the "
         "play scene's view: no drop can reach it"},
        {}},
       {"a second point on the spot of the first, and a smaller one inside it",
@@ -85,9 +90,11 @@ TEST(ValidatePoints, RefusesPointsNoDropReachesAndWarnsOfPointsAnEarlierOneHides
        "AuthoredScenes/Scene1.json",
        [](json& d) { authoredPoints(d)[0]["components"][0]["raidusX"] = -1; },
        {"AuthoredScenes/Scene1.json: with scene 1 saved, game_level_data: sceneData[0].answer: a drop of "
-        "controlItems[0] on eventPoints[0] sets off nothing: no event point in reach (its raidusX is -1) holds "
+        "controlItems[0] on eventPoints[0] sets off nothing: no event point in reach (its raidusX is -1) "
+        "holds "
         "an event for a Sun with None",
-        "AuthoredScenes/Scene1.json: with scene 1 saved, game_level_data: sceneData[0].eventPoints[0].raidusX "
+        "AuthoredScenes/Scene1.json: with scene 1 saved, game_level_data: "
+        "sceneData[0].eventPoints[0].raidusX "
         "is -1, but a radius is a finite number of 0 or more"},
        {}},
       {"two points on one spot in an authored scene",

@@ -64,8 +64,9 @@ std::string propertyName(const AnimationCurve& curve) {
   return "?";
 }
 
-// Why the node cannot take the curve's property (the end of a sentence), or "" when it can. Colour, sprite and enabled curves drive
-// the object's SpriteRenderer; a field curve the first component of exactly that name.
+// Why the node cannot take the curve's property (the end of a sentence), or "" when it can. Colour, sprite
+// and enabled curves drive the object's SpriteRenderer; a field curve the first component of exactly that
+// name.
 std::string missing(const Node& node, const AnimationCurve& curve, const Registry& registry) {
   const auto has = [&](const std::string& name) {
     return std::any_of(node.components.begin(), node.components.end(),
@@ -84,7 +85,8 @@ std::string missing(const Node& node, const AnimationCurve& curve, const Registr
       if (!type) return fmt::format(", but there is no component \"{}\"", curve.component);
       if (!has(curve.component)) return fmt::format(", an object that has no {}", curve.component);
       const FieldInfo* field = type->field(curve.field);
-      if (!field || !field->number) return fmt::format(", whose {} has no number field \"{}\"", curve.component, curve.field);
+      if (!field || !field->number)
+        return fmt::format(", whose {} has no number field \"{}\"", curve.component, curve.field);
       return "";
     }
     default:
@@ -103,7 +105,8 @@ std::vector<std::string> checkAnimatorCurves(const Prototype& prototype, const R
   const auto& nodes = prototype.nodes();
   for (std::size_t n = 0; n < nodes.size(); ++n)
     for (const Prototype::ComponentSpec& spec : nodes[n].components) {
-      if (spec.copied || !spec.type->derivesFrom(*animatorType) || !spec.given.contains("controller")) continue;
+      if (spec.copied || !spec.type->derivesFrom(*animatorType) || !spec.given.contains("controller"))
+        continue;
       // The controller loaded with the file (a path that does not load failed it then): the cached one.
       const auto path = nlohmann::json::parse(spec.given.find("controller")->second, nullptr, false);
       if (!path.is_string()) continue;
@@ -126,10 +129,10 @@ std::vector<std::string> checkAnimatorCurves(const Prototype& prototype, const R
                    !lack.empty())
             why = lack;
           if (why.empty()) continue;
-          std::string line = fmt::format("{}: {}.controller: state \"{}\" plays {}, whose curve {} on {}{}; it "
-                                         "moves nothing",
-                                         prototype.file(), spec.member, state.name, state.clip->path,
-                                         propertyName(curve), on, why);
+          std::string line = fmt::format(
+              "{}: {}.controller: state \"{}\" plays {}, whose curve {} on {}{}; it "
+              "moves nothing",
+              prototype.file(), spec.member, state.name, state.clip->path, propertyName(curve), on, why);
           if (told.insert(line).second) problems.push_back(std::move(line));
         }
       }

@@ -51,8 +51,8 @@ nlohmann::json given(const Spec& spec, const char* field) {
 
 }  // namespace
 
-std::vector<std::string> CheckActionNames(const engine::Prototype& prototype, const engine::Registry& registry,
-                                          engine::Resources& resources) {
+std::vector<std::string> CheckActionNames(const engine::Prototype& prototype,
+                                          const engine::Registry& registry, engine::Resources& resources) {
   std::vector<std::string> problems;
   const engine::ComponentType* control = registry.find(typeid(ItemAnimaControl));
   const engine::ComponentType* animatorType = registry.find(typeid(engine::Animator));
@@ -66,7 +66,8 @@ std::vector<std::string> CheckActionNames(const engine::Prototype& prototype, co
       if (!names.is_array()) continue;
       const nlohmann::json type = given(spec, "type");
       const bool code = type == "CodeAnima" || type == static_cast<int>(AniamtionType::CodeAnima);
-      const bool animator = type.is_null() || type == "Animator" || type == static_cast<int>(AniamtionType::Animator);
+      const bool animator =
+          type.is_null() || type == "Animator" || type == static_cast<int>(AniamtionType::Animator);
       const auto report = [&](std::size_t i, const std::string& why) {
         problems.push_back(fmt::format("{}: {}.animatorClipNameList[{}]: {}; the item never plays it",
                                        prototype.file(), spec.member, i, why));
@@ -103,8 +104,9 @@ std::vector<std::string> CheckActionNames(const engine::Prototype& prototype, co
         if (p >= 0 && controller->parameters[static_cast<std::size_t>(p)].type ==
                           engine::AnimatorController::ParameterType::Trigger)
           continue;
-        report(i, fmt::format("\"{}\" is no trigger of {}, the controller of the Animator on \"{}\" ({})", name,
-                              controller->path, nodes[at].name, triggers.empty() ? "it has none" : triggers));
+        report(i,
+               fmt::format("\"{}\" is no trigger of {}, the controller of the Animator on \"{}\" ({})", name,
+                           controller->path, nodes[at].name, triggers.empty() ? "it has none" : triggers));
       }
     }
   return problems;

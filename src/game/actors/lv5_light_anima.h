@@ -25,7 +25,9 @@ class Lv5LightAnima : public CodeAnimationBase {
 
   void playAniamtion(const std::string& value) override;
   // Whether playAniamtion does something for the name.
-  static bool knowsAction(std::string_view name) { return name == "event1" || name == "event2" || name == "event3"; }
+  static bool knowsAction(std::string_view name) {
+    return name == "event1" || name == "event2" || name == "event3";
+  }
   void ResetInit() override;
   void HideC();
 

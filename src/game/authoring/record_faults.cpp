@@ -27,8 +27,9 @@ std::vector<std::string> added(std::vector<std::string> was, std::vector<std::st
 
 }  // namespace
 
-std::vector<std::string> NewCatalogueFaults(engine::World& world, const GameData& gd, const GameLevelData& before,
-                                            const GameLevelData& after, std::vector<std::string>* warnings) {
+std::vector<std::string> NewCatalogueFaults(engine::World& world, const GameData& gd,
+                                            const GameLevelData& before, const GameLevelData& after,
+                                            std::vector<std::string>* warnings) {
   std::vector<std::string> warnedBefore, warnedAfter;
   std::vector<std::string> was = faultsOf(world, gd, before, warnings ? &warnedBefore : nullptr);
   std::vector<std::string> is = faultsOf(world, gd, after, warnings ? &warnedAfter : nullptr);

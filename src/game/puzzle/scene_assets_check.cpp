@@ -57,14 +57,15 @@ class Checker {
               fmt::format("({:g}, {:g}) lies outside the play scene's view, where no player can pick it up",
                           s.controlItems[i].pos.x, s.controlItems[i].pos.y));
       // A drop lands in view: a point whose area lies wholly outside it can never fire. Only drops reach
-      // points; a scene without a control item fires them by the weather chosen. (A radius of 0 or less reaches
-      // nothing anywhere: the answer's check and the radius's own say so.)
+      // points; a scene without a control item fires them by the weather chosen. (A radius of 0 or less
+      // reaches nothing anywhere: the answer's check and the radius's own say so.)
       if (!s.controlItems.empty())
         for (std::size_t i = 0; i < s.eventPoints.size(); ++i) {
           const EventPoint& p = s.eventPoints[i];
           const float dx = std::max(std::abs(p.pos.x - view_->x) - view_->halfWidth, 0.0f);
           const float dy = std::max(std::abs(p.pos.y - view_->y) - view_->halfHeight, 0.0f);
-          if (p.raidusX > 0 && std::isfinite(p.pos.x) && std::isfinite(p.pos.y) && !(std::hypot(dx, dy) < p.raidusX))
+          if (p.raidusX > 0 && std::isfinite(p.pos.x) && std::isfinite(p.pos.y) &&
+              !(std::hypot(dx, dy) < p.raidusX))
             report(fmt::format("eventPoints[{}].pos", i),
                    fmt::format("({:g}, {:g}) with a raidusX of {:g} lies outside the play scene's view: no "
                                "drop can reach it",

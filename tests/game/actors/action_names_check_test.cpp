@@ -1,10 +1,11 @@
 // The check of the items' action names against the animators and light sequences they drive.
+#include "game/actors/action_names_check.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/prototype.h"
-#include "game/actors/action_names_check.h"
 #include "game/game_types.h"
 
 namespace {
@@ -23,11 +24,15 @@ TEST(ActionNamesCheck, NamesEachActionThatIsNoTriggerOfTheAnimatorTheItemFinds) 
       game::CheckActionNames(*actors, world.registry(), world.resources()),
       ::testing::ElementsAre(
           "anim/Templates/Actors: objects[0].components[0].animatorClipNameList[1]: \"Opn\" is no trigger of "
-          "anim/Controllers/Crate, the controller of the Animator on \"Crate\" (Open); the item never plays it",
-          "anim/Templates/Actors: objects[1].components[0].animatorClipNameList[1]: \"Heat\" is no trigger of "
-          "anim/Controllers/Bomb, the controller of the Animator on \"Inner\" (Explode, Reset); the item never "
+          "anim/Controllers/Crate, the controller of the Animator on \"Crate\" (Open); the item never plays "
+          "it",
+          "anim/Templates/Actors: objects[1].components[0].animatorClipNameList[1]: \"Heat\" is no trigger "
+          "of "
+          "anim/Controllers/Bomb, the controller of the Animator on \"Inner\" (Explode, Reset); the item "
+          "never "
           "plays it",
-          "anim/Templates/Actors: objects[2].components[0].animatorClipNameList[1]: \"event4\" is no action of "
+          "anim/Templates/Actors: objects[2].components[0].animatorClipNameList[1]: \"event4\" is no action "
+          "of "
           "the Lv5LightAnima on \"Lights\" (event1, event2, event3); the item never plays it"));
 }
 
