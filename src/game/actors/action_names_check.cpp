@@ -11,6 +11,7 @@
 #include "engine/core/registry.h"
 #include "engine/io/resources.h"
 #include "game/actors/item_anima_control.h"
+#include "game/actors/lv5_item_change.h"
 #include "game/actors/lv5_light_anima.h"
 
 namespace game {
@@ -49,6 +50,33 @@ nlohmann::json given(const Spec& spec, const char* field) {
   return it == spec.given.end() ? nlohmann::json() : nlohmann::json::parse(it->second, nullptr, false);
 }
 
+// The controller an animator's file names, or null when it names none (or one that did not load, which the
+// file's own check reports).
+std::shared_ptr<const engine::AnimatorController> controllerOf(const Spec& animator,
+                                                               engine::Resources& resources) {
+  const nlohmann::json path = given(animator, "controller");
+  if (!path.is_string()) return nullptr;
+  try {
+    return resources.load<engine::AnimatorController>(path.get<std::string>());
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+bool isTrigger(const engine::AnimatorController& controller, const std::string& name) {
+  const int p = controller.findParameter(name);
+  return p >= 0 && controller.parameters[static_cast<std::size_t>(p)].type ==
+                       engine::AnimatorController::ParameterType::Trigger;
+}
+
+std::string triggersOf(const engine::AnimatorController& controller) {
+  std::string triggers;
+  for (const auto& p : controller.parameters)
+    if (p.type == engine::AnimatorController::ParameterType::Trigger)
+      triggers += (triggers.empty() ? "" : ", ") + p.name;
+  return triggers.empty() ? "it has none" : triggers;
+}
+
 }  // namespace
 
 std::vector<std::string> CheckActionNames(const engine::Prototype& prototype,
@@ -57,10 +85,25 @@ std::vector<std::string> CheckActionNames(const engine::Prototype& prototype,
   const engine::ComponentType* control = registry.find(typeid(ItemAnimaControl));
   const engine::ComponentType* animatorType = registry.find(typeid(engine::Animator));
   const engine::ComponentType* lightsType = registry.find(typeid(Lv5LightAnima));
+  const engine::ComponentType* changeType = registry.find(typeid(Lv5ItemChange));
   if (!control || !animatorType) return problems;
   const auto& nodes = prototype.nodes();
   for (std::size_t n = 0; n < nodes.size(); ++n)
     for (const Spec& spec : nodes[n].components) {
+      if (!spec.copied && changeType && spec.type->derivesFrom(*changeType)) {
+        // A control item's look sets two triggers of its own animator, when it has one.
+        std::size_t at = 0;
+        const Spec* found = firstFrom(nodes, n, *animatorType, &at);
+        const auto controller = found ? controllerOf(*found, resources) : nullptr;
+        for (const char* trigger : {Lv5ItemChange::kPickedTrigger, Lv5ItemChange::kPutBackTrigger})
+          if (controller && !isTrigger(*controller, trigger))
+            problems.push_back(fmt::format(
+                "{}: {}: Lv5ItemChange sets the trigger \"{}\" of the Animator on \"{}\", but {} has no such "
+                "trigger ({}); the item never changes its look",
+                prototype.file(), spec.member, trigger, nodes[at].name, controller->path,
+                triggersOf(*controller)));
+        continue;
+      }
       if (spec.copied || !spec.type->derivesFrom(*control)) continue;
       const nlohmann::json names = given(spec, "animatorClipNameList");
       if (!names.is_array()) continue;
@@ -86,27 +129,13 @@ std::vector<std::string> CheckActionNames(const engine::Prototype& prototype,
       if (!animator) continue;
       const Spec* found = firstFrom(nodes, n, *animatorType, &at);
       if (!found) continue;  // the names reach the reaction behaviours only
-      const nlohmann::json path = given(*found, "controller");
-      if (!path.is_string()) continue;  // an animator without a controller is the file's own problem
-      std::shared_ptr<const engine::AnimatorController> controller;
-      try {
-        controller = resources.load<engine::AnimatorController>(path.get<std::string>());
-      } catch (const std::exception&) {
-        continue;  // reported when the file loaded
-      }
-      std::string triggers;
-      for (const auto& p : controller->parameters)
-        if (p.type == engine::AnimatorController::ParameterType::Trigger)
-          triggers += (triggers.empty() ? "" : ", ") + p.name;
+      const auto controller = controllerOf(*found, resources);
+      if (!controller) continue;
       for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string name = names[i].is_string() ? names[i].get<std::string>() : names[i].dump();
-        const int p = controller->findParameter(name);
-        if (p >= 0 && controller->parameters[static_cast<std::size_t>(p)].type ==
-                          engine::AnimatorController::ParameterType::Trigger)
-          continue;
-        report(i,
-               fmt::format("\"{}\" is no trigger of {}, the controller of the Animator on \"{}\" ({})", name,
-                           controller->path, nodes[at].name, triggers.empty() ? "it has none" : triggers));
+        if (!isTrigger(*controller, name))
+          report(i, fmt::format("\"{}\" is no trigger of {}, the controller of the Animator on \"{}\" ({})",
+                                name, controller->path, nodes[at].name, triggersOf(*controller)));
       }
     }
   return problems;

@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(ActionNamesCheck, NamesEachActionThatIsNoTriggerOfTheAnimatorTheItemFinds) {
+TEST(ActionNamesCheck, NamesEachActionAndTriggerThatTheAnimatorTheItemFindsDoesNotHave) {
   engine::WorldOptions o;
   o.resourcesRoot = MISHAP_FIXTURES;
   o.logToStderr = false;
@@ -33,7 +33,15 @@ TEST(ActionNamesCheck, NamesEachActionThatIsNoTriggerOfTheAnimatorTheItemFinds) 
           "plays it",
           "anim/Templates/Actors: objects[2].components[0].animatorClipNameList[1]: \"event4\" is no action "
           "of "
-          "the Lv5LightAnima on \"Lights\" (event1, event2, event3); the item never plays it"));
+          "the Lv5LightAnima on \"Lights\" (event1, event2, event3); the item never plays it",
+          "anim/Templates/Actors: objects[3].components[0]: Lv5ItemChange sets the trigger \"Rain\" of the "
+          "Animator on \"Cloud\", but anim/Controllers/Crate has no such trigger (Open); the item never "
+          "changes "
+          "its look",
+          "anim/Templates/Actors: objects[3].components[0]: Lv5ItemChange sets the trigger \"Init\" of the "
+          "Animator on \"Cloud\", but anim/Controllers/Crate has no such trigger (Open); the item never "
+          "changes "
+          "its look"));
 }
 
 }  // namespace
