@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/anim/animation_system.h"
+#include "engine/anim/animator.h"
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/registry.h"
 #include "engine/io/preference_store.h"
@@ -56,7 +58,12 @@ class Demo {
       }
       const int levels = plan.levels ? *plan.levels : levelCount();
       if (played >= levels) break;
+      const std::uint64_t missedBefore = engine::AnimationSystem::of(world()).missedParameters();
       LevelOutcome outcome = explained(play(*manager, manager->curLevel), logMark);
+      // An action that named no parameter played nothing: the level looks won but its accident never showed.
+      if (const auto& animation = engine::AnimationSystem::of(world());
+          outcome.won && animation.missedParameters() != missedBefore)
+        outcome = lost(outcome, animation.lastMissedParameter());
       logMark = world().log().written();
       if (plan.keepOutcomes) outcomes.push_back(outcome);
       if (hooks_.onLevel) hooks_.onLevel(outcome);

@@ -275,9 +275,11 @@ int main(int argc, char** argv) {
       "Exit codes: 0 ok, 1 the game failed or the demo lost a level, 2 a bad option or script, 3 the script "
       "ran to its end but an expect (or a wait until) failed.");
 
-  CLI::App* check = app.add_subcommand("validate",
-                                       "Check the catalogues, the scene layouts and the templates they name; "
-                                       "prints each problem with its file and member path");
+  CLI::App* check =
+      app.add_subcommand("validate",
+                         "Check the catalogues, the scene layouts, every template and material, "
+                         "the animations they name and the authored scenes (as make would save "
+                         "them); prints each problem with its file and member path");
   check->add_option("--resources", resources, "Folder of the game's resources")
       ->check(CLI::ExistingDirectory);
 

@@ -125,6 +125,8 @@ int runMake(const MakeOptions& options, std::ostream& out, std::ostream& err) {
     }
     const auto [line, refused] = describe(result, maker, catalogue, options.cover);
     out << a.file << ": " << line << '\n';
+    for (const std::string& warning : maker.warnings)
+      out << a.file << ": warning: " << warning << '\n';
     if (refused) code = std::max(code, kExitFailure);
   }
   return code;

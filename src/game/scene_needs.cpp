@@ -7,11 +7,14 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/animation_check.h"
 #include "engine/core/needs_check.h"
 #include "engine/core/prototype.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/io/resources.h"
+#include "engine/render/material.h"
+#include "game/actors/action_names_check.h"
 #include "game/data/scenes.h"
 
 namespace game {
@@ -117,6 +120,33 @@ class NeedsChecker {
     }
   }
 
+  // Every template of the template folders, and every material, whether or not a shipped file names it yet:
+  // a designer's next level may, and the schemas check them all.
+  void templates() {
+    const std::filesystem::path root = world_.resources().root();
+    std::vector<std::string> paths = {"point"};
+    for (const char* folder :
+         {"BgPrefabs", "ControlPrefabs", "ItemPrefabs", "PlaygroundPrefabs", "UI", "Materials"}) {
+      std::error_code ec;
+      for (auto it = std::filesystem::recursive_directory_iterator(root / folder, ec);
+           !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".json")
+          paths.push_back(std::filesystem::relative(it->path(), root).replace_extension().generic_string());
+    }
+    std::sort(paths.begin(), paths.end());
+    for (const std::string& path : paths) {
+      if (!std::filesystem::exists(root / (path + ".json"))) continue;
+      try {
+        if (path.starts_with("Materials/"))
+          world_.resources().load<engine::Material>(path);
+        else
+          world_.resources().load<engine::Prototype>(path);
+      } catch (const std::exception& e) {
+        report(e.what());
+      }
+    }
+  }
+
   // Every template and layout loaded by now: what their components need, and the templates their fields name.
   void loaded() {
     // Loading a field's template may load more; go on until nothing new comes.
@@ -127,6 +157,10 @@ class NeedsChecker {
         if (!seen.insert(path).second) continue;
         more = true;
         for (std::string& p : engine::checkNeeds(*prototype, world_.registry()))
+          report(std::move(p));
+        for (std::string& p : engine::checkAnimatorCurves(*prototype, world_.registry(), world_.resources()))
+          report(std::move(p));
+        for (std::string& p : CheckActionNames(*prototype, world_.registry(), world_.resources()))
           report(std::move(p));
         templateFields(*prototype);
         buttons(*prototype);
@@ -240,6 +274,7 @@ class NeedsChecker {
 std::vector<std::string> CheckScenes(engine::World& world) {
   NeedsChecker checker(world);
   checker.scenes();
+  checker.templates();
   checker.loaded();
   return std::move(checker.problems);
 }

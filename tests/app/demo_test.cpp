@@ -171,6 +171,24 @@ TEST(Demo, ALevelThatDoesNotStartIsToldByTheFirstErrorOfItsStart) {
                   MatchesRegex("level 3: won, reward [0-9]+")));
 }
 
+TEST(Demo, ALevelWhoseActionNamesNoParameterOfItsAnimatorIsLost) {
+  // Level 1's event has the car play "Die"; its animator's controller knows only "Crash", so the drop wins
+  // but the car never moves.
+  const DemoResources resources(true);
+  const fs::path root = resources.root();
+  std::ofstream(root / "Controllers" / "Car.json")
+      << R"({"parameters": [{"name": "Crash", "type": "trigger"}], "states": [{"name": "Parked"}]})";
+  nlohmann::json car = nlohmann::json::parse(std::ifstream(root / "ItemPrefabs" / "Car.json"));
+  car["components"].push_back({{"component", "Animator"}, {"controller", "Controllers/Car"}});
+  std::ofstream(root / "ItemPrefabs" / "Car.json") << car.dump(2);
+  const Demo d = demo(resources);
+  EXPECT_EQ(d.code, 1);
+  EXPECT_THAT(d.lines,
+              ElementsAre(MatchesRegex("level 1: lost \\(.*Car \\(Animator\\): parameter \"Die\" does "
+                                       "not exist in Controllers/Car\\)"),
+                          MatchesRegex("level 2: won.*"), MatchesRegex("level 3: won.*")));
+}
+
 TEST(Demo, LevelLinesReadAsTheyShould) {
   EXPECT_EQ((app::LevelOutcome{1, true, 57, ""}.text()), "level 1: won, reward 57");
   EXPECT_EQ((app::LevelOutcome{4, false, 0, "the fail panel"}.text()), "level 4: lost (the fail panel)");

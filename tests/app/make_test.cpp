@@ -179,6 +179,29 @@ TEST_F(Make, SavesRefusesOrCannotReadAndKeepsTheCatalogueOnARefusal) {
        "broken.json: not saved: with scene 5 the catalogue would fail validate:\n  game_level_data: "
        "sceneData[4].eventPoints[0].tiggerEvents[0].eventBgIndex is 7, but the scene has 1 bgNames",
        true},
+      {"a negative radius on a decoy",
+       [&] {
+         return std::vector{variant("decoy.json", 1, [&](json& root) {
+           makeId(5)(root);
+           root["children"][3]["children"][1]["components"][0]["raidusX"] = -1;
+         })};
+       },
+       false, app::kExitFailure,
+       "decoy.json: not saved: with scene 5 the catalogue would fail validate:\n  game_level_data: "
+       "sceneData[4].eventPoints[1].raidusX is -1, but a radius is a finite number of 0 or more",
+       true},
+      {"a second point on the spot of the first, saved with a warning",
+       [&] {
+         return std::vector{variant("twice.json", 1, [&](json& root) {
+           makeId(5)(root);
+           json& points = root["children"][3]["children"];
+           json second = points[0];
+           second["name"] = "Point0Again";
+           second["components"][0]["tiggerEvents"][0]["isDeath"] = false;
+           points.insert(points.begin() + 1, second);
+         })};
+       },
+       false, app::kExitOk, "twice.json: scene 5 added to", false},
       {"a member of the wrong kind",
        [&] {
          return std::vector{
@@ -227,6 +250,12 @@ TEST_F(Make, SavesRefusesOrCannotReadAndKeepsTheCatalogueOnARefusal) {
     const MadeFiles made = make(c.files(), c.cover);
     EXPECT_EQ(made.code, c.code) << made.out << made.err;
     EXPECT_THAT(made.out, ::testing::HasSubstr(c.said));
+    if (std::string_view(c.what).ends_with("warning")) {
+      EXPECT_THAT(made.out,
+                  ::testing::HasSubstr("twice.json: warning: game_level_data: sceneData[4].eventPoints[1]."
+                                       "tiggerEvents[0]: never fires: the point's area lies wholly "
+                                       "inside that of eventPoints[0]"));
+    }
     EXPECT_EQ(readText(catalogue()) == shipped, c.unchanged) << made.out;
   }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/frame_system.h"
@@ -21,7 +23,19 @@ class AnimationSystem final : public FrameSystem {
 
   void animate(World& world) override;
 
+  // A call that named a parameter its animator's controller lacks, or one of another kind: it did nothing
+  // but log a warning. Counted, with the last warning's text, so that a run can tell such a silent miss
+  // from an animation that played.
+  void noteMissedParameter(std::string warning) {
+    ++missed_;
+    lastMissed_ = std::move(warning);
+  }
+  std::uint64_t missedParameters() const { return missed_; }
+  const std::string& lastMissedParameter() const { return lastMissed_; }
+
  private:
+  std::uint64_t missed_ = 0;
+  std::string lastMissed_;
   std::vector<Handle<Animator>> animators_;
 };
 

@@ -66,15 +66,20 @@ Animator::Value* Animator::parameter(std::string_view name, Type type, const cha
   }
   const int index = bound_->findParameter(name);
   if (index < 0) {
-    world().log().warning("{}: parameter \"{}\" does not exist in {}", logName(), name, bound_->path);
+    missed(fmt::format("{}: parameter \"{}\" does not exist in {}", logName(), name, bound_->path));
     return nullptr;
   }
   const auto& p = bound_->parameters[static_cast<std::size_t>(index)];
   if (p.type != type) {
-    world().log().warning("{}: {}(\"{}\"): the parameter is a {}", logName(), what, name, kindName(p.type));
+    missed(fmt::format("{}: {}(\"{}\"): the parameter is a {}", logName(), what, name, kindName(p.type)));
     return nullptr;
   }
   return &values_[static_cast<std::size_t>(index)];
+}
+
+void Animator::missed(std::string warning) {
+  world().log().warning(warning);
+  AnimationSystem::of(world()).noteMissedParameter(std::move(warning));
 }
 
 std::optional<Animator::Value> Animator::parameterValue(std::string_view name, Type type) const {

@@ -64,6 +64,7 @@ class Animator : public Component {
   bool bind();
   void restart();
   Value* parameter(std::string_view name, Type type, const char* what);
+  void missed(std::string warning);  // logs it and tells the animation system
   std::optional<Value> parameterValue(std::string_view name, Type type) const;
   void enter(std::size_t state, float seconds = 0);
   float stateLength() const;

@@ -34,6 +34,8 @@ struct FieldInfo {
   // can drive it. Empty for fields of other kinds.
   std::function<float*(Component&)> number;
   std::function<FieldApplier(const nlohmann::json& value, FieldContext& context)> compile;
+  // What `compile` reads, as JSON Schema text (FieldSchema in type_builder.h).
+  std::function<std::string()> schema;
 };
 
 // What a layout hands an operation bound to a control: nothing, a number or a yes-or-no.

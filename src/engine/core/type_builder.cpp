@@ -32,6 +32,40 @@ std::array<float, 4> readFloats(const nlohmann::json& j, FieldContext& c, std::s
   c.fail("expected a list of numbers, found " + describeJson(j));
 }
 
+nlohmann::json numbersSchema(std::size_t min, std::size_t max, const char* names) {
+  nlohmann::json members = nlohmann::json::object();
+  for (const char* n = names; *n; ++n)
+    members[std::string(1, *n)] = {{"type", "number"}};
+  return {{"oneOf",
+           {{{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", min}, {"maxItems", max}},
+            {{"type", "object"}, {"properties", members}, {"additionalProperties", false}}}}};
+}
+
+nlohmann::json colorSchema() {
+  nlohmann::json schema = numbersSchema(3, 4, "rgba");
+  schema["oneOf"].push_back({{"type", "string"}, {"pattern", "^#([0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})$"}});
+  return schema;
+}
+
+nlohmann::json gradientSchema() {
+  const auto keys = [](const char* value, nlohmann::json valueSchema) {
+    return nlohmann::json{
+        {"type", "array"},
+        {"items",
+         {{"type", "object"},
+          {"properties",
+           {{"time", {{"type", "number"}, {"minimum", 0}, {"maximum", 1}}}, {value, valueSchema}}},
+          {"required", {"time", value}},
+          {"additionalProperties", false}}}};
+  };
+  return {{"type", "object"},
+          {"properties",
+           {{"colorKeys", keys("color", colorSchema())},
+            {"alphaKeys", keys("alpha", {{"type", "number"}, {"minimum", 0}, {"maximum", 1}})},
+            {"mode", {{"enum", {"blend", "fixed"}}}}}},
+          {"additionalProperties", false}};
+}
+
 Color readColor(const nlohmann::json& j, FieldContext& c) {
   if (j.is_string()) {
     const std::string text = j.get<std::string>();

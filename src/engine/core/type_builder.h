@@ -5,7 +5,9 @@
 // library and many templates.
 
 #include <array>
+#include <cmath>
 #include <concepts>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -99,8 +101,16 @@ template <class M>
 requires(std::is_integral_v<M> && !std::is_same_v<M, bool>) struct FieldCodec<M>
     : ValueCodec<M, FieldCodec<M>> {
   static M read(const nlohmann::json& j, FieldContext& c) {
-    if (!j.is_number_integer()) c.fail("expected a whole number, found " + describeJson(j));
-    const auto v = j.get<long long>();
+    // "2.0" and "1e3" are whole numbers too, as the catalogues and the schemas read them; "1.5" is not.
+    long long v = 0;
+    if (j.is_number_integer()) {
+      v = j.get<long long>();
+    } else if (const double d = j.is_number_float() ? j.get<double>() : 0.5;
+               std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18) {
+      v = static_cast<long long>(d);
+    } else {
+      c.fail("expected a whole number, found " + describeJson(j));
+    }
     if (v < static_cast<long long>(std::numeric_limits<M>::min()) ||
         v > static_cast<long long>(std::numeric_limits<M>::max()))
       c.fail("the number " + describeJson(j) + " is out of range");
@@ -238,6 +248,94 @@ struct FieldCodec<std::shared_ptr<const R>> {
   }
 };
 
+// What a field's codec reads, as JSON Schema (draft-07), for the schema editors check templates and layouts
+// with (docs/formats.md). Codecs of their own specialise it beside them; one that does not is described as
+// anything, and its file's reader alone judges it.
+template <class M>
+struct FieldSchema {
+  static nlohmann::json get() { return nlohmann::json::object(); }
+};
+
+template <>
+struct FieldSchema<bool> {
+  static nlohmann::json get() { return {{"type", "boolean"}}; }
+};
+
+template <class M>
+requires(std::is_integral_v<M> && !std::is_same_v<M, bool>) struct FieldSchema<M> {
+  static nlohmann::json get() {
+    return {{"type", "integer"},
+            {"minimum", static_cast<long long>(std::numeric_limits<M>::min())},
+            {"maximum", static_cast<long long>(std::numeric_limits<M>::max())}};
+  }
+};
+
+template <class M>
+requires std::is_floating_point_v<M>
+struct FieldSchema<M> {
+  static nlohmann::json get() { return {{"type", "number"}}; }
+};
+
+template <>
+struct FieldSchema<std::string> {
+  static nlohmann::json get() { return {{"type", "string"}}; }
+};
+
+// A list of `min` to `max` numbers, or an object of some of the one-letter members `names`.
+nlohmann::json numbersSchema(std::size_t min, std::size_t max, const char* names);
+
+template <>
+struct FieldSchema<Vec2> {
+  static nlohmann::json get() { return numbersSchema(2, 2, "xy"); }
+};
+
+template <>
+struct FieldSchema<Vec3> {
+  static nlohmann::json get() { return numbersSchema(2, 3, "xyz"); }
+};
+
+nlohmann::json colorSchema();
+nlohmann::json gradientSchema();
+
+template <>
+struct FieldSchema<Color> {
+  static nlohmann::json get() { return colorSchema(); }
+};
+
+template <>
+struct FieldSchema<Gradient> {
+  static nlohmann::json get() { return gradientSchema(); }
+};
+
+template <class E>
+requires std::is_enum_v<E>
+struct FieldSchema<E> {
+  static nlohmann::json get() {
+    nlohmann::json names = nlohmann::json::array(), numbers = nlohmann::json::array();
+    for (const auto& [name, value] : EnumNames<E>::entries) {
+      names.push_back(name);
+      numbers.push_back(static_cast<long long>(value));
+    }
+    return {{"oneOf", {{{"enum", names}}, {{"type", "integer"}, {"enum", numbers}}}}};
+  }
+};
+
+template <class E>
+struct FieldSchema<std::vector<E>> {
+  static nlohmann::json get() { return {{"type", "array"}, {"items", FieldSchema<E>::get()}}; }
+};
+
+// Object paths and resource paths: a text, or null for none.
+template <class C>
+struct FieldSchema<Handle<C>> {
+  static nlohmann::json get() { return {{"type", {"string", "null"}}}; }
+};
+
+template <class R>
+struct FieldSchema<std::shared_ptr<const R>> {
+  static nlohmann::json get() { return {{"type", {"string", "null"}}}; }
+};
+
 template <class T>
 class TypeBuilder {
  public:
@@ -255,6 +353,7 @@ class TypeBuilder {
     };
     if constexpr (std::is_same_v<M, float>)
       info.number = [member](Component& component) { return &(static_cast<T&>(component).*member); };
+    info.schema = [] { return FieldSchema<M>::get().dump(); };
     replace(type_.fields_, std::move(info));
     last_ = name;
     return *this;
@@ -265,6 +364,31 @@ class TypeBuilder {
   TypeBuilder& required() {
     for (auto& f : type_.fields_)
       if (f.name == last_) f.required = true;
+    return *this;
+  }
+
+  // The least value of the number field named last, for the schemas: what is below it reads, but the game's
+  // checks refuse it.
+  TypeBuilder& atLeast(double least) {
+    for (auto& f : type_.fields_)
+      if (f.name == last_)
+        f.schema = [made = f.schema, least] {
+          nlohmann::json schema = nlohmann::json::parse(made());
+          schema["minimum"] = least;
+          return schema.dump();
+        };
+    return *this;
+  }
+
+  // The list field named last holds no null entries: the code that reads it refuses them. For the schemas.
+  TypeBuilder& noNullItems() {
+    for (auto& f : type_.fields_)
+      if (f.name == last_)
+        f.schema = [made = f.schema] {
+          nlohmann::json schema = nlohmann::json::parse(made());
+          schema["items"] = {{"allOf", {schema["items"], {{"not", {{"type", "null"}}}}}}};
+          return schema.dump();
+        };
     return *this;
   }
 

@@ -13,6 +13,11 @@ namespace engine {
 // The one resource that the game changes at run time: the field shares the world's loaded copy, so that every
 // renderer and setter naming "Materials/Sky" holds the same object.
 template <>
+struct FieldSchema<std::shared_ptr<Material>> {
+  static nlohmann::json get() { return {{"type", {"string", "null"}}}; }
+};
+
+template <>
 struct FieldCodec<std::shared_ptr<Material>> {
   static Setter<std::shared_ptr<Material>> compile(const nlohmann::json& j, FieldContext& c) {
     std::shared_ptr<Material> value;

@@ -11,6 +11,23 @@ namespace engine {
 // Control points in templates: a list of {"position", "leftTangent", "rightTangent", "mode"}; only the
 // position is required.
 template <>
+struct FieldSchema<Spline> {
+  static nlohmann::json get() {
+    const nlohmann::json point = FieldSchema<Vec2>::get();
+    return {{"type", "array"},
+            {"items",
+             {{"type", "object"},
+              {"properties",
+               {{"position", point},
+                {"leftTangent", point},
+                {"rightTangent", point},
+                {"mode", FieldSchema<int>::get()}}},
+              {"required", {"position"}},
+              {"additionalProperties", false}}}};
+  }
+};
+
+template <>
 struct FieldCodec<Spline> : ValueCodec<Spline, FieldCodec<Spline>> {
   static Spline read(const nlohmann::json& j, FieldContext& c) {
     if (!j.is_array()) c.fail("expected a list of control points, found " + describeJson(j));

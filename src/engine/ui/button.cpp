@@ -17,6 +17,20 @@ namespace engine {
 // operation that takes a number or a yes-or-no gets it from "argument" (a JSON number, or true or false),
 // which it needs and the others must not have.
 template <>
+struct FieldSchema<ButtonCall> {
+  static nlohmann::json get() {
+    return {{"type", "object"},
+            {"properties",
+             {{"target", {{"type", "string"}}},
+              {"component", {{"type", "string"}}},
+              {"operation", {{"type", "string"}}},
+              {"argument", {{"type", {"number", "boolean"}}}}}},
+            {"required", {"target", "component", "operation"}},
+            {"additionalProperties", false}};
+  }
+};
+
+template <>
 struct FieldCodec<ButtonCall> {
   static Setter<ButtonCall> compile(const nlohmann::json& j, FieldContext& c) {
     if (!j.is_object())

@@ -16,15 +16,15 @@ void Lv5ItemChange::onStart() {
 void Lv5ItemChange::Click() {
   engine::Animator* animator = m_temp.get();
   if (!animator) return;
-  world().log().info("Rain");
-  animator->SetTrigger("Rain");
+  world().log().info(kPickedTrigger);
+  animator->SetTrigger(kPickedTrigger);
 }
 
 void Lv5ItemChange::UnClick() {
   engine::Animator* animator = m_temp.get();
   if (!animator) return;
-  world().log().info("Init");
-  animator->SetTrigger("Init");
+  world().log().info(kPutBackTrigger);
+  animator->SetTrigger(kPutBackTrigger);
   for (const auto& rd : spriteList)
     if (engine::SpriteRenderer* sprite = rd.get()) sprite->color = {1, 1, 1, 1};
 }

@@ -23,6 +23,9 @@ class Lv5ItemChange : public engine::Component {
   engine::Handle<engine::Animator> m_temp;  // found when first active; may be absent
 
   static constexpr float kFadeSeconds = 0.5f;
+  // The triggers Click and UnClick set on the item's animator, when it has one.
+  static constexpr const char* kPickedTrigger = "Rain";
+  static constexpr const char* kPutBackTrigger = "Init";
 
   void Click();
   void UnClick();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -23,6 +24,10 @@ class Lv5LightAnima : public CodeAnimationBase {
   static constexpr float kThirdLightSeconds = 3.5f;
 
   void playAniamtion(const std::string& value) override;
+  // Whether playAniamtion does something for the name.
+  static bool knowsAction(std::string_view name) {
+    return name == "event1" || name == "event2" || name == "event3";
+  }
   void ResetInit() override;
   void HideC();
 

@@ -245,7 +245,7 @@ void AudioManager::describe(engine::TypeBuilder<AudioManager>& t) {
 }
 
 void SceneAudio::describe(engine::TypeBuilder<SceneAudio>& t) {
-  t.field("recordAudioList", &SceneAudio::recordAudioList);
+  t.field("recordAudioList", &SceneAudio::recordAudioList).noNullItems();  // a record names each clip
 }
 
 }  // namespace game

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <set>
 
 #include <fmt/format.h>
 
@@ -12,27 +11,16 @@
 #include "engine/core/world.h"
 #include "engine/io/data_error.h"
 #include "game/authoring/level_scene_data.h"
+#include "game/authoring/record_faults.h"
 #include "game/authoring/scene_placement.h"
-#include "game/data/catalogue_check.h"
 #include "game/data/g.h"
 #include "game/flow/game_manager.h"
 #include "game/puzzle/game_scene.h"
 #include "game/puzzle/generator.h"
+#include "game/puzzle/items_control.h"
 #include "game/puzzle/scene_assets_check.h"
 
 namespace game {
-
-namespace {
-
-// What `mishap validate` finds in a catalogue: the catalogue checks and the assets its scenes name.
-std::vector<std::string> faultsOf(engine::World& world, const GameData& gd, const GameLevelData& gld) {
-  std::vector<std::string> faults = CheckCatalogues(gd, gld);
-  for (std::string& f : CheckSceneAssets(world, gld))
-    faults.push_back(std::move(f));
-  return faults;
-}
-
-}  // namespace
 
 void Maker::tell(engine::LogLevel severity, std::string line) {
   world().log().write(severity, line);
@@ -41,6 +29,7 @@ void Maker::tell(engine::LogLevel severity, std::string line) {
 
 Maker::SaveResult Maker::SaveData(bool isCover) {
   problems.clear();
+  warnings.clear();
   try {
     sceneData = level->GetLevelSceneData();
   } catch (const engine::DataError& e) {
@@ -75,10 +64,7 @@ Maker::SaveResult Maker::SaveData(bool isCover) {
   // The written catalogue must pass the checks the game's validate runs. What was wrong before this save
   // (a level naming a scene not yet made, say) is not this record's doing and does not stop it.
   if (dc.gd) {
-    const std::vector<std::string> was = faultsOf(world(), *dc.gd, *before);
-    const std::set<std::string> known(was.begin(), was.end());
-    for (std::string& fault : faultsOf(world(), *dc.gd, placement.catalogue))
-      if (!known.contains(fault)) problems.push_back(std::move(fault));
+    problems = NewCatalogueFaults(world(), *dc.gd, *before, placement.catalogue, &warnings);
     if (!problems.empty()) {
       // The first problem itself, for the designer to mend; the others are in the log.
       dataStr = fmt::format("scene {} not saved: {}", sceneData.id, problems.front());

@@ -40,6 +40,7 @@ class Maker : public engine::Component {
   // The last line the maker logged, and what the last refused save would have broken.
   std::string lastLine;
   std::vector<std::string> problems;
+  std::vector<std::string> warnings;  // what the last save brought that plays but looks wrong
 
   void ExportData() { SaveData(false); }
   void CoverData() { SaveData(true); }

@@ -16,8 +16,11 @@ EventPoint SetEventPoint::GetEventPointData() const {
 }
 
 void SetEventPoint::describe(engine::TypeBuilder<SetEventPoint>& t) {
+  // A radius below 0 reaches nothing: validate refuses it in the record.
   t.field("raidusX", &SetEventPoint::raidusX)
+      .atLeast(0)
       .field("raidusZ", &SetEventPoint::raidusZ)
+      .atLeast(0)
       .field("monitorType", &SetEventPoint::monitorType)
       .field("tiggerEvents", &SetEventPoint::tiggerEvents);
 }

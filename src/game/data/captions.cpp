@@ -15,6 +15,8 @@ CaptionTable CaptionTable::parse(std::string_view text, const std::string& file)
   if (!root.is_object()) reader.fail("", "expected an object, found " + JsonReader::describe(root));
   const auto list = root.find("captions");
   if (list == root.end()) reader.fail("captions", "missing: the object of the cues' captions");
+  for (const auto& [key, value] : root.items())
+    if (key != "captions" && key != "$schema") reader.fail(key, "unknown member (expected captions)");
   if (!list->is_object()) reader.fail("captions", "expected an object, found " + JsonReader::describe(*list));
   CaptionTable table;
   for (const auto& [cue, caption] : list->items()) {

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/io/data_error.h"
 #include "engine/io/resources.h"
@@ -79,8 +80,19 @@ class Checker {
       if (scene.bgNames.empty())
         fault(kScenes, "{}.bgNames is empty; a scene needs at least one background", at);
       checkAnswer(scene, at);
+      for (std::size_t i = 0; i < scene.controlItems.size(); ++i)
+        finite(fmt::format("{}.controlItems[{}].pos", at, i), scene.controlItems[i].pos);
+      for (std::size_t i = 0; i < scene.sceneItems.size(); ++i)
+        finite(fmt::format("{}.sceneItems[{}].pos", at, i), scene.sceneItems[i].pos);
       for (std::size_t p = 0; p < scene.eventPoints.size(); ++p) {
         const EventPoint& point = scene.eventPoints[p];
+        const std::string ep = fmt::format("{}.eventPoints[{}]", at, p);
+        finite(ep + ".pos", point.pos);
+        // A drop reaches a point closer than its radius: below 0 none can, and NaN compares false.
+        for (const auto& [name, radius] :
+             {std::pair{"raidusX", point.raidusX}, std::pair{"raidusZ", point.raidusZ}})
+          if (!(std::isfinite(radius) && radius >= 0))
+            fault(kScenes, "{}.{} is {}, but a radius is a finite number of 0 or more", ep, name, radius);
         for (std::size_t e = 0; e < point.tiggerEvents.size(); ++e) {
           const TiggerEvent& event = point.tiggerEvents[e];
           const std::string ev = fmt::format("{}.eventPoints[{}].tiggerEvents[{}]", at, p, e);
@@ -94,6 +106,11 @@ class Checker {
         }
       }
     }
+  }
+
+  void finite(const std::string& path, const engine::Vec3& pos) {
+    if (!std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(pos.z))
+      fault(kScenes, "{} is ({}, {}, {}), but a position is finite", path, pos.x, pos.y, pos.z);
   }
 
   void checkAnswer(const SceneData& scene, const std::string& at) {
@@ -209,6 +226,52 @@ class Checker {
   }
 };
 
+// What the reader passes over without a word: a member the record does not have (the game ignores it, and
+// it is mostly a misspelling: "radiusX" for raidusX leaves the radius 0), and null, which it reads as 0,
+// false or empty; only a hint may be null, meaning none.
+template <class T>
+void strictMembers(Checker& checker, const char* file, const nlohmann::json& j, const std::string& path) {
+  if constexpr (Record<T>) {
+    if (!j.is_object()) return;  // the reader says what it expected
+    T sample{};
+    for (const auto& [key, value] : j.items()) {
+      if (path.empty() && key == "$schema") continue;
+      const std::string at = path.empty() ? key : fmt::format("{}.{}", path, key);
+      bool known = false;
+      forEachField(sample, [&](std::string_view name, const auto& field) {
+        if (name != key) return;
+        known = true;
+        using M = std::remove_cvref_t<decltype(field)>;
+        if (value.is_null() && !std::is_same_v<M, std::optional<std::string>>)
+          checker.fault(file,
+                        "{} is null, which the game reads as nothing at all; give it a value or leave it out",
+                        at);
+        else
+          strictMembers<M>(checker, file, value, at);
+      });
+      if (!known) checker.fault(file, "{} is no member the game reads; it is ignored (misspelt?)", at);
+    }
+  } else if constexpr (requires { typename T::value_type; } && !std::is_same_v<T, std::string> &&
+                       !std::is_same_v<T, std::optional<std::string>>) {
+    if (!j.is_array()) return;
+    for (std::size_t i = 0; i < j.size(); ++i)
+      if (j[i].is_null())
+        checker.fault(file, "{}[{}] is null, which the game reads as nothing at all", path, i);
+      else
+        strictMembers<typename T::value_type>(checker, file, j[i], fmt::format("{}[{}]", path, i));
+  }
+}
+
+// The catalogue's text, parsed, or null when it cannot be (its reader reports that).
+nlohmann::json rawCatalogue(engine::Resources& resources, const char* name) {
+  try {
+    const auto asset = resources.loadUncached<engine::TextAsset>(name);
+    return nlohmann::json::parse(asset->text, nullptr, false);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> CheckCatalogues(const GameData& gd, const GameLevelData& gld) {
@@ -241,6 +304,8 @@ std::vector<std::string> CheckCatalogues(engine::Resources& resources) {
 
   Checker checker;
   checker.faults = std::move(unreadable);
+  if (gd) strictMembers<GameData>(checker, kLevels, rawCatalogue(resources, kLevels), "");
+  if (gld) strictMembers<GameLevelData>(checker, kScenes, rawCatalogue(resources, kScenes), "");
   if (gd) checker.checkLevels(*gd, gld ? &*gld : nullptr);
   if (gld) checker.checkScenes(*gld);
   return checker.faults;

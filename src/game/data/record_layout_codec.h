@@ -41,3 +41,16 @@ requires(game::Record<R> && !std::is_same_v<R, engine::Vec3>) struct engine::Fie
     return out;
   }
 };
+
+template <class R>
+requires(game::Record<R> && !std::is_same_v<R, engine::Vec3>) struct engine::FieldSchema<R> {
+  static nlohmann::json get() {
+    nlohmann::json members = nlohmann::json::object();
+    R sample;
+    game::forEachField(sample, [&](std::string_view name, auto& field) {
+      using M = std::remove_reference_t<decltype(field)>;
+      members[std::string(name)] = engine::FieldSchema<M>::get();
+    });
+    return {{"type", "object"}, {"properties", members}, {"additionalProperties", false}};
+  }
+};

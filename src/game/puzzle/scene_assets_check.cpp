@@ -56,12 +56,28 @@ class Checker {
               fmt::format("controlItems[{}].pos", i),
               fmt::format("({:g}, {:g}) lies outside the play scene's view, where no player can pick it up",
                           s.controlItems[i].pos.x, s.controlItems[i].pos.y));
+      // A drop lands in view: a point whose area lies wholly outside it can never fire. Only drops reach
+      // points; a scene without a control item fires them by the weather chosen. (A radius of 0 or less
+      // reaches nothing anywhere: the answer's check and the radius's own say so.)
+      if (!s.controlItems.empty())
+        for (std::size_t i = 0; i < s.eventPoints.size(); ++i) {
+          const EventPoint& p = s.eventPoints[i];
+          const float dx = std::max(std::abs(p.pos.x - view_->x) - view_->halfWidth, 0.0f);
+          const float dy = std::max(std::abs(p.pos.y - view_->y) - view_->halfHeight, 0.0f);
+          if (p.raidusX > 0 && std::isfinite(p.pos.x) && std::isfinite(p.pos.y) &&
+              !(std::hypot(dx, dy) < p.raidusX))
+            report(fmt::format("eventPoints[{}].pos", i),
+                   fmt::format("({:g}, {:g}) with a raidusX of {:g} lies outside the play scene's view: no "
+                               "drop can reach it",
+                               p.pos.x, p.pos.y, p.raidusX));
+        }
       const int a = s.answer.eventPointIndex;
       if (!s.controlItems.empty() && a >= 0 && a < static_cast<int>(s.eventPoints.size()) &&
           !inView(s.eventPoints[static_cast<std::size_t>(a)].pos))
         report(fmt::format("eventPoints[{}].pos", a),
                "the answer's event point lies outside the play scene's view, where no player can drop on it");
     }
+    shadowedPoints(s);
     for (std::size_t i = 0; i < s.bgNames.size(); ++i)
       templateAt(fmt::format("bgNames[{}]", i), "BgPrefabs/" + s.bgNames[i]);
     for (std::size_t i = 0; i < s.controlItems.size(); ++i) {
@@ -112,6 +128,33 @@ class Checker {
   }
 
  private:
+  // A drop resolves on the first point in reach that holds an event for the item and its weather: an event
+  // of a point whose area lies wholly inside an earlier point's that holds one for the same never fires.
+  void shadowedPoints(const SceneData& s) {
+    if (s.controlItems.empty()) return;  // a choice fires the first match of every point
+    const auto holds = [](const EventPoint& point, const TiggerEvent& event) {
+      return std::any_of(point.tiggerEvents.begin(), point.tiggerEvents.end(), [&](const TiggerEvent& o) {
+        return o.ctrlItemType == event.ctrlItemType && o.attribute == event.attribute;
+      });
+    };
+    for (std::size_t later = 1; later < s.eventPoints.size(); ++later) {
+      const EventPoint& inner = s.eventPoints[later];
+      for (std::size_t e = 0; e < inner.tiggerEvents.size(); ++e)
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+          const EventPoint& outer = s.eventPoints[earlier];
+          const float apart = std::hypot(inner.pos.x - outer.pos.x, inner.pos.y - outer.pos.y);
+          if (!(inner.raidusX > 0 && apart + inner.raidusX <= outer.raidusX)) continue;
+          const TiggerEvent& event = inner.tiggerEvents[e];
+          if (!holds(outer, event)) continue;
+          warn(fmt::format("eventPoints[{}].tiggerEvents[{}]", later, e),
+               fmt::format("never fires: the point's area lies wholly inside that of eventPoints[{}], which "
+                           "fires first for a {} with {}",
+                           earlier, memberName(event.ctrlItemType), memberName(event.attribute)));
+          break;
+        }
+    }
+  }
+
   void report(const std::string& at, const std::string& message) {
     out_.push_back(fmt::format("{}.{}: {}", member_, at, message));
   }

@@ -45,6 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Bad{R"({"captions": {"thunder": "Thunder",})", "captions: line 1"},
                     Bad{R"([1, 2])", "captions: expected an object"},
                     Bad{R"({"caption": {}})", "captions: captions: missing"},
+                    Bad{R"({"captions": {}, "captoins": {}})", "captions: captoins: unknown member"},
                     Bad{R"({"captions": ["Thunder"]})", "captions: captions: expected an object"},
                     Bad{R"({"captions": {"thunder": 3}})", "captions: captions.thunder: expected a text"},
                     Bad{R"({"captions": {"thunder": ""}})", "captions: captions.thunder: is empty"},

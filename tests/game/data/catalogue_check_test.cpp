@@ -1,10 +1,13 @@
 #include "game/data/catalogue_check.h"
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/io/resources.h"
 #include "game/data/data_manager.h"
@@ -142,6 +145,22 @@ TEST(CheckCatalogues, EachBrokenExpectationIsOneLineWithFileAndMember) {
       {"answer event",
        [](Catalogues& c) { c.gld.sceneData[0].answer.eventIndex = 2; },
        {"game_level_data: sceneData[0].answer.eventIndex is 2, but eventPoints[0] has 2 tiggerEvents"}},
+      {"radii and positions no drop can reach",
+       [](Catalogues& c) {
+         EventPoint decoy = c.gld.sceneData[0].eventPoints[0];
+         decoy.raidusX = -1;
+         decoy.raidusZ = std::numeric_limits<float>::quiet_NaN();
+         decoy.pos.y = std::numeric_limits<float>::infinity();
+         c.gld.sceneData[0].eventPoints.push_back(decoy);
+         c.gld.sceneData[1].sceneItems.push_back({{0, -std::numeric_limits<float>::infinity(), 0}, "Car"});
+       },
+       {"game_level_data: sceneData[0].eventPoints[1].pos is (1, inf, 0), but a position is finite",
+        "game_level_data: sceneData[0].eventPoints[1].raidusX is -1, but a radius is a finite number of 0 or "
+        "more",
+        "game_level_data: sceneData[0].eventPoints[1].raidusZ is nan, but a radius is a finite number of 0 "
+        "or "
+        "more",
+        "game_level_data: sceneData[1].sceneItems[1].pos is (0, -inf, 0), but a position is finite"}},
       {"values outside their enums",
        [](Catalogues& c) {
          SceneData& s = c.gld.sceneData[0];
@@ -172,6 +191,32 @@ TEST(CheckCatalogues, EachBrokenExpectationIsOneLineWithFileAndMember) {
     c.breakIt(broken);
     EXPECT_EQ(CheckCatalogues(broken.gd, broken.gld), c.expected) << c.what;
   }
+}
+
+// What the reader passes over as the schemas refuse it: a member no record has (a misspelt radius reads 0)
+// and a null where only a hint may be null.
+TEST(CheckCatalogues, MembersTheGameDoesNotReadAndNullsAreProblems) {
+  TempResources res;
+  res.copyFixtures();
+  res.write("game_data.json", R"({"$schema": "x", "levels": [{"id": 1, "dataId": 1, "showAdd": 1}],
+    "dataConfigs": [{"id": 1, "sceneId": 1, "hint": null, "adapter": null}]})");
+  nlohmann::json scenes = nlohmann::json::parse(res.read("game_level_data.json"));
+  scenes["sceneData"][0]["eventPoints"][0]["radiusX"] = 2;
+  scenes["sceneData"][0]["bgNames"][0] = nullptr;
+  res.write("game_level_data.json", scenes.dump());
+  engine::Resources resources(res.root());
+  const std::vector<std::string> problems = CheckCatalogues(resources);
+  for (const char* expected :
+       {"game_data: levels[0].showAdd is no member the game reads; it is ignored (misspelt?)",
+        "game_data: dataConfigs[0].adapter is null, which the game reads as nothing at all; give it a value "
+        "or "
+        "leave it out",
+        "game_level_data: sceneData[0].bgNames[0] is null, which the game reads as nothing at all",
+        "game_level_data: sceneData[0].eventPoints[0].radiusX is no member the game reads; it is ignored "
+        "(misspelt?)"})
+    EXPECT_THAT(problems, ::testing::Contains(std::string(expected)));
+  EXPECT_THAT(problems, ::testing::Not(::testing::Contains(::testing::HasSubstr("hint"))));
+  EXPECT_THAT(problems, ::testing::Not(::testing::Contains(::testing::HasSubstr("$schema"))));
 }
 
 TEST(CheckCatalogues, CataloguesThatCannotBeReadAreReportedAndTheRestChecked) {
