@@ -55,6 +55,8 @@ bool outsideTheDemo(const Removal& r) {
   // A panel without its next button goes on by the game manager in the demo; a player's tap would fail.
   for (const char* path : {"/settingsUI", "/tipMask", "/failPanel", "/failbg", "/retrybtn", "/nextlevelbtn"})
     if (r.at.to_string().ends_with(path)) return true;
+  // The rain that an item shows when a wrong drop rains on it: the demo drops only the answer.
+  if (r.what == "Lv5CloudControl needs SpriteRenderer") return true;
   return false;
 }
 

@@ -169,7 +169,7 @@ void Lv5CloudControl::ResetInit() {
 }
 
 void Lv5CloudControl::describe(engine::TypeBuilder<Lv5CloudControl>& t) {
-  t.inherits<ChildControlBase>().field("rainFx", &Lv5CloudControl::rainFx);
+  t.inherits<ChildControlBase>().needs<engine::SpriteRenderer>().field("rainFx", &Lv5CloudControl::rainFx);
 }
 
 }  // namespace game

@@ -31,6 +31,7 @@
 #include "game/game_types.h"
 #include "game/hud/play_ui.h"
 #include "game/hud/tips.h"
+#include "support/register_once.h"
 
 using game::FlyCoin;
 using game::GameManager;
@@ -38,10 +39,7 @@ using game::ResultUI;
 
 namespace {
 
-template <class T>
-void registerOnce(engine::Registry& registry, const char* name) {
-  if (!registry.find(name)) registry.add<T>(name);
-}
+using test::registerOnce;
 
 // The level-start catalogue (level 1 a sun level, level 3 one that shows the fail screen) in a play scene
 // with the result panel, the coin template and the money counter's animator.

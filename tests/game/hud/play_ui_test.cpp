@@ -21,16 +21,14 @@
 #include "game/flow/result_ui.h"
 #include "game/game_types.h"
 #include "game/hud/tips.h"
+#include "support/register_once.h"
 
 using game::PlayUI;
 using game::Tips;
 
 namespace {
 
-template <class T>
-void registerOnce(engine::Registry& registry, const char* name) {
-  if (!registry.find(name)) registry.add<T>(name);
-}
+using test::registerOnce;
 
 // Level 1 of the result fixture, in play: the HUD has started, so the hint picture panel is initialised.
 class PlayHud : public ::testing::Test {

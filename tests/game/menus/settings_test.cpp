@@ -21,7 +21,7 @@ namespace {
 
 // The comfort switches of the shipped settings panel: each row, its preference key, and the values stored
 // for on and off.
-struct Row {
+struct SwitchRow {
   const char* row;
   const char* switchName;
   const std::string& key;
@@ -30,7 +30,7 @@ struct Row {
   const char* offWord;
 };
 
-const Row kRows[] = {
+const SwitchRow kRows[] = {
     {"TapToCarryRow", "TapToCarrySwitch", game::G::TAP_TO_CARRY, 1, 0, "ON", "OFF"},
     {"MotionRow", "ReducedMotionSwitch", game::G::REDUCED_MOTION, 1, 0, "ON", "OFF"},
     {"CaptionsRow", "CaptionsSwitch", game::G::CAPTIONS, 1, 0, "ON", "OFF"},
@@ -48,20 +48,20 @@ class ComfortSwitches : public ::testing::Test {
     runner->step();
   }
   engine::World& world() { return runner->world(); }
-  engine::SceneObject& switchOf(const Row& r) {
+  engine::SceneObject& switchOf(const SwitchRow& r) {
     return *world().find(std::string("Canvas/Settings/") + r.row + "/" + r.switchName);
   }
-  std::string words(const Row& r) {
+  std::string words(const SwitchRow& r) {
     return switchOf(r).findChild("State")->getComponent<engine::Text>()->text;
   }
-  void press(const Row& r) { switchOf(r).getComponent<engine::Button>()->click(); }
+  void press(const SwitchRow& r) { switchOf(r).getComponent<engine::Button>()->click(); }
 
   std::unique_ptr<engine::HeadlessRunner> runner;
 };
 
 TEST_F(ComfortSwitches, StartOffAndStoreEachPressInWordsAndInTheStore) {
   open(-1, 0);
-  for (const Row& r : kRows) {
+  for (const SwitchRow& r : kRows) {
     SCOPED_TRACE(r.row);
     EXPECT_EQ(words(r), r.offWord);
     EXPECT_FALSE(switchOf(r).getComponent<game::Switch>()->IsOn);
@@ -118,7 +118,7 @@ TEST_F(ComfortSwitches, KnobsSlideOverAPausedLevel) {
   game::GameManager::instance->ShowSettings();
   runner->step();
   ASSERT_EQ(world().clock().timeScale(), 0) << "the level waits";
-  for (const Row& r : kRows) {
+  for (const SwitchRow& r : kRows) {
     SCOPED_TRACE(r.row);
     engine::SceneObject& knob = *switchOf(r).findChild("Knob");
     EXPECT_FLOAT_EQ(knob.localPosition().x, game::Switch::kOffKnob.x);
