@@ -3,8 +3,10 @@
 // in the same run (docs/performance.md):
 //
 // - drawing: engine::Drawer::draw against the same textured quads and filled rectangles put down with bare
-//   SDL calls: the same destination rectangles, angles, flips, colours and blend modes, from textures made
-//   once from the same pictures at the same sizes;
+//   SDL calls as a program of its own would: each picture at its texture's size on whole pixels (where it
+//   is drawn at that size), opaque pictures copied without blending, the same angles, flips and colours,
+//   from textures made once from the same pictures at the same sizes;
+// - many sprites: 10 to 10,000 copies of one sprite, drawn by the drawer and by bare SDL copies;
 // - stepping: one frame of that level against one frame of an empty world with the engine installed.
 //
 // The level and the frame are found by playing the demo (every level by its answer) once and watching every
@@ -72,9 +74,9 @@ Uint8 to8(float v) {
 struct Quad {
   enum class Kind { Sprite, Particle, Image, Fill, Text };
   Kind kind = Kind::Sprite;
-  SDL_FRect dst{};
+  SDL_FRect dst{};  // as the game's numbers place it, before any rounding
   double angle = 0;
-  SDL_FPoint centre{};
+  SDL_FPoint centre{};  // the pivot, from dst's top left (images: their middle)
   SDL_RendererFlip flip = SDL_FLIP_NONE;
   SDL_Color colour{255, 255, 255, 255};  // colour and alpha modulation, or the fill colour
   // The picture: a sprite file at a size (SVG: the size drawn; PNG: its own), or a label.
@@ -207,6 +209,7 @@ FramePlan planFrame(engine::World& world) {
             if (r.w >= 0.5f && r.h >= 0.5f && file) {
               q.kind = Quad::Kind::Image;
               q.dst = r;
+              q.centre = {r.w / 2, r.h / 2};
               q.file = file->first;
               q.svg = file->second;
               q.width = q.svg ? std::clamp(static_cast<int>(std::lround(r.w)), 1, kMaxTextureSide) : 0;
@@ -450,13 +453,24 @@ void BM_DrawBusyLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawBusyLevel)->Unit(benchmark::kMillisecond);
 
+SDL_Texture* textureOf(SDL_Renderer* renderer, const engine::Pixels& image) {
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                           image.width, image.height);
+  if (texture) {
+    SDL_UpdateTexture(texture, nullptr, image.argb.data(), image.width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  }
+  return texture;
+}
+
 // The baseline's textures: one per picture and size, and one per label, as a cache would keep them.
 class Textures {
  public:
   explicit Textures(SDL_Renderer* renderer) : renderer_(renderer) { ttf_ = TTF_Init() == 0; }
   ~Textures() {
     for (auto& [key, t] : pictures_)
-      SDL_DestroyTexture(t);
+      SDL_DestroyTexture(t.texture);
     for (auto& [key, t] : labels_)
       SDL_DestroyTexture(t.texture);
     for (auto& [size, f] : fonts_)
@@ -466,22 +480,23 @@ class Textures {
   Textures(const Textures&) = delete;
   Textures& operator=(const Textures&) = delete;
 
-  SDL_Texture* picture(const Quad& q) {
+  struct Made {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    bool opaque = false;  // every pixel
+  };
+  Made picture(const Quad& q) {
     const auto key = std::tuple{q.file, q.width, q.height};
     if (auto it = pictures_.find(key); it != pictures_.end()) return it->second;
     const std::optional<engine::Pixels> image =
         q.svg ? engine::readSvg(q.file, q.width, q.height) : engine::readPng(q.file);
-    SDL_Texture* texture = nullptr;
+    Made made;
     if (image) {
-      texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image->width,
-                                  image->height);
-      if (texture) {
-        SDL_UpdateTexture(texture, nullptr, image->argb.data(), image->width * 4);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-      }
+      made = {textureOf(renderer_, *image), image->width, image->height,
+              std::all_of(image->argb.begin(), image->argb.end(),
+                          [](std::uint32_t p) { return p >> 24 == 0xFF; })};
     }
-    return pictures_[key] = texture;
+    return pictures_[key] = made;
   }
 
   // The label's texture and its size.
@@ -517,21 +532,38 @@ class Textures {
 
   SDL_Renderer* renderer_;
   bool ttf_ = false;
-  std::map<std::tuple<std::string, int, int>, SDL_Texture*> pictures_;
+  std::map<std::tuple<std::string, int, int>, Made> pictures_;
   std::map<std::tuple<std::string, int, Uint8, Uint8, Uint8, int, int>, Label> labels_;
   std::map<int, TTF_Font*> fonts_;
 };
 
-// One quad of the baseline, ready to put down.
+// One quad of the baseline, ready to put down: a picture drawn at its texture's size (give or take
+// rounding) goes down at that size on whole pixels with SDL_RenderCopy, blending off where it is opaque
+// and not seen through; a turned or mirrored one through SDL_RenderCopyExF; a stretched one (none in the
+// busy frame) with its exact box.
 struct Ready {
   SDL_Texture* texture = nullptr;  // none: a filled rectangle
   SDL_FRect dst{};
+  SDL_Rect whole{};  // dst on whole pixels, when `plain`
+  bool plain = false;
   double angle = 0;
   SDL_FPoint centre{};
   SDL_RendererFlip flip = SDL_FLIP_NONE;
   SDL_Color colour{};
-  bool ex = false;  // world sprites go through SDL_RenderCopyExF, UI pictures and labels SDL_RenderCopyF
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
 };
+
+// A picture of the texture's size w x h put where the quad's pivot lies.
+void placeAtTextureSize(Ready& r, const Quad& q, int w, int h) {
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  if (std::abs(q.dst.w - fw) >= 0.5f || std::abs(q.dst.h - fh) >= 0.5f) return;  // stretched
+  const float fx = q.centre.x / q.dst.w, fy = q.centre.y / q.dst.h;
+  const float x = std::round(q.dst.x + q.centre.x - fx * fw), y = std::round(q.dst.y + q.centre.y - fy * fh);
+  r.dst = {x, y, fw, fh};
+  r.centre = {fx * fw, fy * fh};
+  r.whole = {static_cast<int>(x), static_cast<int>(y), w, h};
+  r.plain = r.flip == SDL_FLIP_NONE && std::fmod(r.angle, 360.0) == 0;
+}
 
 void BM_Baseline_DrawSameQuadsWithSdl(benchmark::State& state) {
   auto runner = busyLevel();
@@ -553,9 +585,13 @@ void BM_Baseline_DrawSameQuadsWithSdl(benchmark::State& state) {
   Textures textures(canvas.renderer);
   std::vector<Ready> quads;
   for (const Quad& q : plan.quads) {
-    Ready r{nullptr, q.dst, q.angle, q.centre, q.flip, q.colour, q.kind == Quad::Kind::Sprite};
+    Ready r{nullptr, q.dst, {}, false, q.angle, q.centre, q.flip, q.colour};
+    if (q.colour.a == 0) continue;  // nothing to see
     if (q.kind == Quad::Kind::Sprite || q.kind == Quad::Kind::Image) {
-      r.texture = textures.picture(q);
+      const Textures::Made made = textures.picture(q);
+      r.texture = made.texture;
+      placeAtTextureSize(r, q, made.w, made.h);
+      if (r.plain && made.opaque && q.colour.a == 255) r.blend = SDL_BLENDMODE_NONE;
     } else if (q.kind == Quad::Kind::Text) {
       const auto [texture, w, h] = textures.label(q);
       r.texture = texture;
@@ -564,6 +600,8 @@ void BM_Baseline_DrawSameQuadsWithSdl(benchmark::State& state) {
                       : q.align == TTF_WRAPPED_ALIGN_RIGHT ? q.dst.x + q.dst.w - fw
                                                            : q.dst.x + (q.dst.w - fw) / 2;
       r.dst = {std::round(x), std::round(q.dst.y + (q.dst.h - fh) / 2), fw, fh};
+      r.whole = {static_cast<int>(r.dst.x), static_cast<int>(r.dst.y), w, h};
+      r.plain = true;
       r.colour = {255, 255, 255, q.colour.a};
     }
     if (q.kind != Quad::Kind::Particle && q.kind != Quad::Kind::Fill && !r.texture) {
@@ -592,8 +630,10 @@ void BM_Baseline_DrawSameQuadsWithSdl(benchmark::State& state) {
       if (q.texture) {
         SDL_SetTextureColorMod(q.texture, q.colour.r, q.colour.g, q.colour.b);
         SDL_SetTextureAlphaMod(q.texture, q.colour.a);
-        failed += (q.ex ? SDL_RenderCopyExF(renderer, q.texture, nullptr, &q.dst, q.angle, &q.centre, q.flip)
-                        : SDL_RenderCopyF(renderer, q.texture, nullptr, &q.dst)) != 0;
+        SDL_SetTextureBlendMode(q.texture, q.blend);
+        failed += (q.plain ? SDL_RenderCopy(renderer, q.texture, nullptr, &q.whole)
+                           : SDL_RenderCopyExF(renderer, q.texture, nullptr, &q.dst, q.angle, &q.centre,
+                                               q.flip)) != 0;
       } else {
         SDL_SetRenderDrawColor(renderer, q.colour.r, q.colour.g, q.colour.b, q.colour.a);
         failed += SDL_RenderFillRectF(renderer, &q.dst) != 0;
@@ -618,6 +658,130 @@ void BM_Baseline_DrawSameQuadsWithSdl(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(quads.size()));
 }
 BENCHMARK(BM_Baseline_DrawSameQuadsWithSdl)->Unit(benchmark::kMillisecond);
+
+// ---- many copies of one sprite ----------------------------------------------------------------------------
+
+// The sun's core (a 160-pixel SVG) scaled to 128 output pixels, the scale written as a designer would: the
+// float arithmetic makes it 127.99999 pixels, which SDL used to truncate to 127 and stretch to.
+constexpr const char* kCore = "Sprite/sun_core";
+constexpr int kCoreSide = 128;
+const SDL_Color kSky{120, 170, 220, 255};
+
+// A world of `count` copies of the core on a grid over the whole screen, at places between pixels (the grid
+// is a third of a pixel off in x and y); with more copies than places they pile up.
+std::unique_ptr<engine::HeadlessRunner> manySprites(int count) {
+  auto runner = makeRunner();
+  engine::World& world = runner->world();
+  auto& camera = world.createObject("Camera").addComponent<engine::Camera>();
+  camera.background = {kSky.r / 255.0f, kSky.g / 255.0f, kSky.b / 255.0f, 1};
+  auto sprite = world.resources().load<engine::Sprite>(kCore);
+  const float upp = camera.unitsPerPixel();
+  const float scale = 0.41666666f;  // 128 / 307.2, the core's 1.6 units at 192 pixels a unit
+  const int columns = 8, rows = 15;
+  for (int i = 0; i < count; ++i) {
+    auto& o = world.createObject("Core");
+    auto& r = o.addComponent<engine::SpriteRenderer>();
+    r.sprite = sprite;
+    const float px = (static_cast<float>(i % columns) + 0.5f) * kOutputWidth / columns + 1 / 3.0f;
+    const float py = (static_cast<float>(i / columns % rows) + 0.5f) * kOutputHeight / rows + 1 / 3.0f;
+    o.setPosition({(px - kOutputWidth / 2.0f) * upp, (py - kOutputHeight / 2.0f) * upp, 0});
+    o.setLocalScale({scale, scale, 1});
+  }
+  runner->step();
+  return runner;
+}
+
+// The copies' boxes as the drawer is told to draw them (before its rounding), from the engine's draw list.
+std::vector<SDL_FRect> coreBoxes(engine::World& world) {
+  std::vector<SDL_FRect> out;
+  const engine::Camera* camera = engine::Camera::main(world);
+  const float upp = camera->unitsPerPixel();
+  for (const engine::DrawItem& item : engine::collectDrawList(world)) {
+    const engine::Sprite& s = *item.renderer->sprite;
+    const float w = s.worldSize().x * item.scale.x / upp, h = s.worldSize().y * item.scale.y / upp;
+    const engine::Vec2 at = camera->worldToScreen(item.position);
+    out.push_back({at.x - w / 2, kOutputHeight - at.y - h / 2, w, h});
+  }
+  return out;
+}
+
+void BM_DrawSprites(benchmark::State& state) {
+  auto runner = manySprites(static_cast<int>(state.range(0)));
+  engine::World& world = runner->world();
+  Picture canvas;
+  if (!canvas.ok()) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  engine::Drawer drawer(canvas.renderer);
+  drawer.draw(world);
+  SDL_RenderFlush(canvas.renderer);
+  for (auto _ : state) {
+    drawer.draw(world);
+    SDL_RenderFlush(canvas.renderer);
+  }
+  const std::vector<SDL_FRect> boxes = coreBoxes(world);
+  if (boxes.size() != static_cast<std::size_t>(state.range(0)) || drawer.pictures().size() != boxes.size())
+    state.SkipWithError("the drawer did not draw every copy");
+  else if (boxes[0].w >= kCoreSide || boxes[0].w < kCoreSide - 0.01f)
+    state.SkipWithError("the copies are not a hair under 128 pixels wide, the case measured");
+  state.counters["drawn_width"] = drawer.pictures().empty() ? 0 : drawer.pictures()[0].width;
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DrawSprites)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMillisecond);
+
+// The same copies from bare SDL: one texture of the core made at 128 x 128, then per frame a clear in the
+// background's colour and one SDL_RenderCopy per copy at 128 x 128 on the whole pixel nearest its place.
+// Its picture must be the drawer's.
+void BM_Baseline_DrawSpritesWithSdl(benchmark::State& state) {
+  std::vector<SDL_Rect> rects;
+  std::vector<std::uint32_t> drawn;
+  std::string file;
+  Picture canvas;
+  if (!canvas.ok()) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  {
+    auto runner = manySprites(static_cast<int>(state.range(0)));
+    engine::World& world = runner->world();
+    for (const SDL_FRect& b : coreBoxes(world))
+      rects.push_back({static_cast<int>(std::lround(b.x + b.w / 2 - kCoreSide / 2.0f)),
+                       static_cast<int>(std::lround(b.y + b.h / 2 - kCoreSide / 2.0f)), kCoreSide,
+                       kCoreSide});
+    file = world.resources().find(kCore, {".svg"}).value_or("").string();
+    engine::Drawer drawer(canvas.renderer);
+    drawer.draw(world);
+    SDL_RenderFlush(canvas.renderer);
+    drawn = canvas.pixels();
+  }
+  const std::optional<engine::Pixels> image = engine::readSvg(file, kCoreSide, kCoreSide);
+  SDL_Texture* texture = image ? textureOf(canvas.renderer, *image) : nullptr;
+  if (!texture) {
+    state.SkipWithError("the core cannot be made into a texture");
+    return;
+  }
+  SDL_Renderer* renderer = canvas.renderer;
+  const auto frame = [&] {
+    SDL_SetRenderDrawColor(renderer, kSky.r, kSky.g, kSky.b, 255);
+    SDL_RenderClear(renderer);
+    for (const SDL_Rect& r : rects)
+      SDL_RenderCopy(renderer, texture, nullptr, &r);
+    SDL_RenderFlush(renderer);
+  };
+  frame();
+  for (auto _ : state)
+    frame();
+  const std::size_t apart = differing(drawn, canvas.pixels());
+  SDL_DestroyTexture(texture);
+  if (apart != 0) state.SkipWithError("the picture is not the drawer's");
+  state.counters["pixels_apart"] = static_cast<double>(apart);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Baseline_DrawSpritesWithSdl)
+    ->RangeMultiplier(10)
+    ->Range(10, 10000)
+    ->Unit(benchmark::kMillisecond);
 
 // ---- stepping ---------------------------------------------------------------------------------------------
 

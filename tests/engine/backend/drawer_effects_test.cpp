@@ -1,4 +1,5 @@
 // Lights, sprite shapes and the sprite texture cache, drawn by one offscreen drawer.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -251,6 +252,65 @@ TEST_F(DrawerEffects, ASpriteScaledSmoothlyMakesOnlyAFewTextures) {
   const engine::Pixels p = drawer.pixels();
   EXPECT_TRUE(near(at(p, 0.74f, 0), {255, 0, 0}, 0));
   EXPECT_TRUE(near(at(p, 0.76f, 0), {kG, kG, kG}, 0));
+}
+
+// The red pixels in row y of the picture: where the run starts and how long it is.
+std::pair<int, int> redRun(const engine::Pixels& p, int y) {
+  int first = -1, count = 0;
+  for (int x = 0; x < p.width; ++x)
+    if (test::near(test::rgb(p.at(x, y)), {255, 0, 0}, 0)) {
+      if (first < 0) first = x;
+      ++count;
+    }
+  return {first, count};
+}
+
+TEST_F(DrawerEffects, APictureDrawnAtItsTexturesSizeIsThatManyPixelsWideOnTheNearestWholePixel) {
+  // A hair under n pixels, as scales like 0.41666666 make it, and its left edge 0.7 past a pixel's: drawn n
+  // wide from the nearest pixel, not a pixel narrower (truncated and stretched) nor a pixel to the left.
+  for (const int n : {64, 128, 201}) {
+    SCOPED_TRACE(n);
+    const float k = std::nextafter(static_cast<float>(n) / 96, 0.0f);  // the square is 96 pixels a unit
+    const float left = 0.7f / 96;  // world x of the left edge, 0.7 pixel right of the origin's pixel
+    auto& sprite = world.createObject("Square").addComponent<engine::SpriteRenderer>();
+    sprite.sprite = world.resources().load<engine::Sprite>("Sprites/square");
+    sprite.object().setPosition({left + k / 2, 0, 0});
+    sprite.object().setLocalScale({k, k, 1});
+    engine::Pixels p = shoot();
+    p = shoot();  // the texture of the exact size is made once the size has held a few frames
+    for (int frame = 0; frame < 6; ++frame)
+      p = shoot();
+    EXPECT_EQ(redRun(p, 480), std::make_pair(361, n));
+    sprite.object().destroy();
+    world.step(1.0f / 60);
+  }
+  // A UI image the same, its box 255.99998 reference pixels (127.99999 picture pixels) wide.
+  auto& canvas = world.createObject("Canvas");
+  canvas.addComponent<engine::Canvas>();
+  auto& panel = world.createObject("Panel", &canvas);
+  panel.setLocalPosition({1.4f, 0, 0});
+  panel.addComponent<engine::Widget>().size = {std::nextafter(256.0f, 0.0f), 100};
+  panel.addComponent<engine::Image>().sprite = world.resources().load<engine::Sprite>("Sprites/square");
+  engine::Pixels p;
+  for (int frame = 0; frame < 8; ++frame)
+    p = shoot();
+  EXPECT_EQ(redRun(p, 480), std::make_pair(297, 128));  // 360.7 - 64, rounded
+}
+
+TEST_F(DrawerEffects, WhatReachesIntoTheViewFromOutsideIsDrawn) {
+  // The picture shows world x from -2.8125 to 2.8125. A bar 6 units long centred at x = -4.5 and turned 30
+  // degrees, a light 2 units round (-4, 0) and a square shape 1 unit round (-3.3, -2) all reach in.
+  auto& bar = world.createObject("Bar").addComponent<engine::SpriteRenderer>();
+  bar.sprite = world.resources().load<engine::Sprite>("Sprites/square");
+  bar.object().setPosition({-4.5f, 1, 0});
+  bar.object().setLocalScale({6, 0.2f, 1});
+  bar.object().setRotation(30);
+  light({-4, 0, 0}, {0, 0, 1, 1}, 1, 2);
+  square(1).object().setPosition({-3.3f, -2, 0});
+  const engine::Pixels p = shoot();
+  EXPECT_TRUE(near(at(p, -4.5f + 2.7f * 0.866f, 1 + 2.7f * 0.5f), {255, 0, 0}, 0));
+  EXPECT_GT(at(p, -2.6f, 0).b, kG + 20);
+  EXPECT_TRUE(near(at(p, -2.5f, -2), {255, 0, 0}, 0));
 }
 
 TEST_F(DrawerEffects, AMaterialsTintDarkensEverythingThatSharesItFromTheNextFrameOn) {

@@ -47,17 +47,20 @@ constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.t
 // in a tool) is drawn with this one, which has them and the Latin letters too. The browser build goes
 // without it (its download), and such letters show as boxes there.
 constexpr const char* kFallbackFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-constexpr int kMaxTextureSide = 4096;
+constexpr int kMaxTextureSide = 8192;       // or the renderer's own limit, when lower
 constexpr std::uint64_t kKeepFrames = 120;  // a texture not drawn for this many frames is let go
 constexpr float kPressedShade = 0.8f;       // a held button's picture is drawn this much darker
 constexpr float kPressedScale = 0.94f;      // and this much smaller
 constexpr float kHoveredScale = 1.05f;      // a button under the mouse is drawn this much larger
 constexpr float kFocusGap = 6;              // reference pixels between a focused button and its ring
 constexpr float kFocusBand = 7;             // reference pixels of each of the ring's two bands
+// In the software renderer each light's glow is a picture of its own size instead, kept while drawn and
+// within this many bytes together (a light whose radius changes every frame makes one a frame).
+constexpr std::size_t kGlowBudget = std::size_t{32} << 20;
 // Sprite textures beyond this many bytes let the least recently drawn go (never those of the current frame,
 // which would be made again at once). Far above what one scene draws.
 constexpr std::size_t kPictureBudget = std::size_t{128} << 20;
-constexpr int kGlowSide = 256;       // the radial falloff texture every light draws with
+constexpr int kGlowSide = 256;       // the radial falloff texture every light draws with on a GPU
 constexpr int kGlowSegments = 64;    // sides of the polygon a glow is drawn on
 constexpr int kMostLightPasses = 4;  // an intensity above 1 adds the glow again, this many times at most
 constexpr float kFarOutput = 1e6f;   // output pixels beyond this are not drawable geometry
@@ -119,6 +122,10 @@ void modulate(SDL_Texture* texture, Color c, float alpha) {
   SDL_SetTextureAlphaMod(texture, to8(c.a * alpha));
 }
 
+bool opaque(const Pixels& image) {
+  return std::all_of(image.argb.begin(), image.argb.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+}
+
 }  // namespace
 
 struct Drawer::Impl {
@@ -126,7 +133,8 @@ struct Drawer::Impl {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     std::uint64_t lastUsed = 0;
-    SDL_Rect ink{};  // labels: the part of the picture the letters and their outline cover
+    SDL_Rect ink{};       // labels: the part of the picture the letters and their outline cover
+    bool opaque = false;  // pictures: every pixel opaque, so a plain copy of it needs no blending
     std::size_t bytes() const {
       return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     }
@@ -162,6 +170,12 @@ struct Drawer::Impl {
   std::vector<DrawnText> drawnTexts;        // of the frame
   std::vector<DrawnPicture> drawnPictures;  // of the frame
   SDL_Texture* glow = nullptr;              // white, alpha falling from 1 at the centre to 0 at the edge
+  // Software renderer: each glow's own picture by its half side and inner radius in pixels.
+  std::map<std::pair<int, int>, Cached> glows;
+  std::size_t glowBytes = 0;
+  std::vector<SDL_Vertex> glowVertices;  // GPU: every glow of the frame, drawn in one call
+  std::vector<int> glowIndices;
+  int maxSide = kMaxTextureSide;
   bool glowFailed = false;
   std::set<std::string> reported;  // log lines already written once
   std::uint64_t frame = 0;
@@ -170,17 +184,29 @@ struct Drawer::Impl {
   OutputRect view;
   Vec2 screen;
   float kx = 1, ky = 1;
+  SDL_FRect clipBox{};  // the output's part that the frame draws in; nothing outside it is drawn
+
+  bool inView(const SDL_FRect& box) const {
+    return box.x < clipBox.x + clipBox.w && clipBox.x < box.x + box.w && box.y < clipBox.y + clipBox.h &&
+           clipBox.y < box.y + box.h;
+  }
 
   explicit Impl(SDL_Renderer* r) : renderer(r) {
     ttf = TTF_Init() == 0;
     SDL_RendererInfo info;
-    software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+      software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+      if (info.max_texture_width > 0) maxSide = std::min(maxSide, info.max_texture_width);
+      if (info.max_texture_height > 0) maxSide = std::min(maxSide, info.max_texture_height);
+    }
   }
 
   ~Impl() {
     for (auto& [key, c] : pictures)
       SDL_DestroyTexture(c.texture);
     for (auto& [key, c] : labels)
+      SDL_DestroyTexture(c.texture);
+    for (auto& [key, c] : glows)
       SDL_DestroyTexture(c.texture);
     if (glow) SDL_DestroyTexture(glow);
     for (auto& [path, s] : sources)
@@ -230,11 +256,11 @@ struct Drawer::Impl {
 
   // The texture of a sprite drawn at w x h output pixels, or nullptr. While the size is new it may be one
   // made for a nearby size (see kNearbySize); the caller stretches it to the size drawn.
-  SDL_Texture* picture(World& world, const Sprite& sprite, int w, int h) {
+  const Cached* picture(World& world, const Sprite& sprite, int w, int h) {
     Source& s = source(world, sprite.path);
     if (!s.found) return nullptr;
-    w = std::clamp(w, 1, kMaxTextureSide);
-    h = std::clamp(h, 1, kMaxTextureSide);
+    w = std::clamp(w, 1, maxSide);
+    h = std::clamp(h, 1, maxSide);
     const PictureKey key = s.svg ? PictureKey{sprite.path, w, h} : PictureKey{sprite.path, 0, 0};
     auto it = pictures.find(key);
     if (it == pictures.end() && s.svg) {
@@ -244,21 +270,23 @@ struct Drawer::Impl {
       if (frame - asked.first < kHoldFrames) it = nearbyPicture(sprite.path, w, h);
     }
     if (it == pictures.end()) {
-      SDL_Texture* texture =
-          s.svg ? rasterise(s, sprite.size, std::get<1>(key), std::get<2>(key)) : readPng(s);
+      const std::optional<Pixels> image =
+          s.svg ? drawSvg(s.handle, sprite.size.x, sprite.size.y, std::get<1>(key), std::get<2>(key))
+                : engine::readPng(s.file);
+      SDL_Texture* texture = image ? textureFromPixels(renderer, *image) : nullptr;
       if (!texture) {
         reportOnce(world, "sprite " + sprite.path + ": cannot be made into a texture");
         s.found = false;
         return nullptr;
       }
-      Cached made{texture, 0, 0, frame};
-      SDL_QueryTexture(texture, nullptr, nullptr, &made.width, &made.height);
+      Cached made{texture, image->width, image->height, frame};
+      made.opaque = opaque(*image);
       it = pictures.emplace(key, made).first;
       pictureBytes += made.bytes();
       keepPicturesInBudget();
     }
     it->second.lastUsed = frame;
-    return it->second.texture;
+    return &it->second;
   }
 
   // The closest texture of the sprite whose sides are both within kNearbySize of w x h.
@@ -296,19 +324,9 @@ struct Drawer::Impl {
   template <class Map>
   typename Map::iterator letGo(Map& map, typename Map::iterator it) {
     if constexpr (std::is_same_v<Map, decltype(pictures)>) pictureBytes -= it->second.bytes();
+    if constexpr (std::is_same_v<Map, decltype(glows)>) glowBytes -= it->second.bytes();
     SDL_DestroyTexture(it->second.texture);
     return map.erase(it);
-  }
-
-  // Stretched to w x h: the sprite's own proportions are not kept when it is drawn scaled unevenly.
-  SDL_Texture* rasterise(const Source& s, Vec2 size, int w, int h) {
-    const std::optional<Pixels> image = drawSvg(s.handle, size.x, size.y, w, h);
-    return image ? textureFromPixels(renderer, *image) : nullptr;
-  }
-
-  SDL_Texture* readPng(const Source& s) {
-    const std::optional<Pixels> image = engine::readPng(s.file);
-    return image ? textureFromPixels(renderer, *image) : nullptr;
   }
 
   TTF_Font* font(World& world, int size, Face face = Face::Main) {
@@ -356,6 +374,34 @@ struct Drawer::Impl {
     SDL_RenderFillRectF(renderer, &rect);
   }
 
+  // Where a picture of `w` x `h` output pixels goes when the point (fx, fy) of it (fractions of its size
+  // from the top left) lies on `at`. Drawn at its texture's size give or take rounding, it is drawn at
+  // exactly that size on whole pixels: SDL truncates a size and a place to whole pixels, and its software
+  // renderer stretches a copy a pixel narrower than its texture (and then blends it the slow way, through a
+  // picture of its own), so a sprite 127.99 pixels wide would come out 127 wide and cost three times as
+  // much. Pictures drawn at another size keep the exact box.
+  static SDL_FRect placed(Vec2 at, float fx, float fy, float w, float h, const Cached& picture) {
+    const auto tw = static_cast<float>(picture.width), th = static_cast<float>(picture.height);
+    if (std::abs(w - tw) < 0.5f && std::abs(h - th) < 0.5f)
+      return {std::round(at.x - fx * tw), std::round(at.y - fy * th), tw, th};
+    return {at.x - fx * w, at.y - fy * h, w, h};
+  }
+
+  // A copy of a picture, tinted. A plain copy (neither turned nor mirrored) of an opaque picture, not seen
+  // through, is made with blending off, which the software renderer does several times faster.
+  void copy(const Cached& picture, Color c, float alpha, const SDL_FRect& dst, double angle = 0,
+            const SDL_FPoint* centre = nullptr, SDL_RendererFlip flip = SDL_FLIP_NONE) {
+    modulate(picture.texture, c, alpha);
+    const bool plain = flip == SDL_FLIP_NONE && std::fmod(angle, 360.0) == 0;
+    SDL_SetTextureBlendMode(picture.texture, plain && picture.opaque && to8(c.a * alpha) == 255
+                                                 ? SDL_BLENDMODE_NONE
+                                                 : SDL_BLENDMODE_BLEND);
+    if (plain)
+      SDL_RenderCopyF(renderer, picture.texture, nullptr, &dst);
+    else
+      SDL_RenderCopyExF(renderer, picture.texture, nullptr, &dst, angle, centre, flip);
+  }
+
   void drawSprite(World& world, const Camera& camera, const DrawItem& item, float upp) {
     const SpriteRenderer& r = *item.renderer;
     const Sprite& s = *r.sprite;
@@ -363,18 +409,24 @@ struct Drawer::Impl {
     const float w = s.worldSize().x * std::abs(item.scale.x) / upp * kx;
     const float h = s.worldSize().y * std::abs(item.scale.y) / upp * ky;
     if (!(w >= 0.5f && h >= 0.5f) || !std::isfinite(w) || !std::isfinite(h)) return;
-    SDL_Texture* texture = picture(world, s, static_cast<int>(std::lround(std::min(w, kFarOutput))),
-                                   static_cast<int>(std::lround(std::min(h, kFarOutput))));
+    const Cached* texture = picture(world, s, static_cast<int>(std::lround(std::min(w, kFarOutput))),
+                                    static_cast<int>(std::lround(std::min(h, kFarOutput))));
     if (!texture) return;
     // The pivot sits on the object's position; a flip mirrors the picture about it.
     const float px = fx ? 1 - s.pivot.x : s.pivot.x, py = fy ? 1 - s.pivot.y : s.pivot.y;
     const Vec2 at = toOutput(camera.worldToScreen(item.position));
-    const SDL_FRect dst{at.x - px * w, at.y - (1 - py) * h, w, h};
-    const SDL_FPoint centre{px * w, (1 - py) * h};
+    const SDL_FRect dst = placed(at, px, 1 - py, w, h, *texture);
+    const SDL_FPoint centre{px * dst.w, (1 - py) * dst.h};
     const int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
-    modulate(texture, tinted(r.color, r.material.get()), 1);
-    SDL_RenderCopyExF(renderer, texture, nullptr, &dst, -item.rotation, &centre,
-                      static_cast<SDL_RendererFlip>(flip));
+    const Color tint = tinted(r.color, r.material.get());
+    // What a turn can reach: the circle round the pivot through the farthest corner.
+    const float reach =
+        std::hypot(std::max(centre.x, dst.w - centre.x), std::max(centre.y, dst.h - centre.y));
+    const SDL_FRect bounds = item.rotation == 0 ? dst
+                                                : SDL_FRect{dst.x + centre.x - reach,
+                                                            dst.y + centre.y - reach, 2 * reach, 2 * reach};
+    if (to8(tint.a) > 0 && inView(bounds))
+      copy(*texture, tint, 1, dst, -item.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
     if (r.color.a > 0)
       drawnPictures.push_back({DrawnPicture::Kind::Sprite, r.object().path(), dst.x, dst.y, dst.w, dst.h,
                                r.color.a, false, drawnOrder()});
@@ -400,16 +452,22 @@ struct Drawer::Impl {
     if (mesh.vertices.empty()) return;
     const SceneObject& o = shape.object();
     std::vector<SDL_Vertex> vertices(mesh.vertices.size());
+    Vec2 low{kFarOutput, kFarOutput}, high{-kFarOutput, -kFarOutput};
     for (std::size_t i = 0; i < vertices.size(); ++i) {
       const Vec2 at =
           toOutput(camera.worldToScreen(o.transformPoint({mesh.vertices[i].x, mesh.vertices[i].y, 0})));
       if (!drawable(at)) return;
       vertices[i].position = {at.x, at.y};
+      low = {std::min(low.x, at.x), std::min(low.y, at.y)};
+      high = {std::max(high.x, at.x), std::max(high.y, at.y)};
     }
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    if (!inView({low.x, low.y, high.x - low.x + 1, high.y - low.y + 1})) return;
     auto triangles = [&](const std::vector<int>& indices, Color c) {
       if (indices.empty()) return;
       const SDL_Color colour{to8(c.r), to8(c.g), to8(c.b), to8(c.a)};
+      // Opaque triangles are written, not blended: the software renderer blends each through a picture of
+      // its own.
+      SDL_SetRenderDrawBlendMode(renderer, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       for (SDL_Vertex& v : vertices)
         v.color = colour;
       geometry(nullptr, vertices, indices);
@@ -478,35 +536,73 @@ struct Drawer::Impl {
     return glow;
   }
 
-  // One pass of a glow: the inner disc at the texture's centre, then a ring from the inner to the outer
-  // radius on which the texture's falloff runs from its centre to its edge.
-  void drawGlow(SDL_Texture* texture, Vec2 centre, float inner, float outer, SDL_Color colour) {
-    std::vector<SDL_Vertex> v;
-    std::vector<int> indices;
-    v.reserve(1 + 2 * kGlowSegments);
-    v.push_back({{centre.x, centre.y}, colour, {0.5f, 0.5f}});
+  // One pass of a glow as geometry, into the frame's batch: the inner disc at the texture's centre, then a
+  // ring from the inner to the outer radius on which the texture's falloff runs from its centre to its edge.
+  void addGlow(Vec2 centre, float inner, float outer, SDL_Color colour) {
+    const int first = static_cast<int>(glowVertices.size());
+    glowVertices.push_back({{centre.x, centre.y}, colour, {0.5f, 0.5f}});
     const bool disc = inner >= 0.5f;
     for (int i = 0; i < kGlowSegments; ++i) {
       const float a = 2 * 3.14159265f * static_cast<float>(i) / kGlowSegments;
       const float cx = std::cos(a), cy = std::sin(a);
-      v.push_back({{centre.x + inner * cx, centre.y + inner * cy}, colour, {0.5f, 0.5f}});
-      v.push_back(
+      glowVertices.push_back({{centre.x + inner * cx, centre.y + inner * cy}, colour, {0.5f, 0.5f}});
+      glowVertices.push_back(
           {{centre.x + outer * cx, centre.y + outer * cy}, colour, {0.5f + 0.5f * cx, 0.5f + 0.5f * cy}});
     }
     for (int i = 0; i < kGlowSegments; ++i) {
-      const int in0 = 1 + 2 * i, out0 = in0 + 1;
-      const int in1 = 1 + 2 * ((i + 1) % kGlowSegments), out1 = in1 + 1;
+      const int in0 = first + 1 + 2 * i, out0 = in0 + 1;
+      const int in1 = first + 1 + 2 * ((i + 1) % kGlowSegments), out1 = in1 + 1;
       if (disc)
-        indices.insert(indices.end(), {0, in0, in1, in0, out0, out1, in0, out1, in1});
+        glowIndices.insert(glowIndices.end(), {first, in0, in1, in0, out0, out1, in0, out1, in1});
       else
-        indices.insert(indices.end(), {0, out0, out1});
+        glowIndices.insert(glowIndices.end(), {first, out0, out1});
     }
-    geometry(texture, v, indices);
   }
 
+  // The software renderer's glow: a picture 2 x `half` pixels square, white, alpha 1 within `inner` pixels
+  // of its centre and falling as the geometry's does (1 - smoothstep) to 0 at `half`. Triangles cost that
+  // renderer a division or two a pixel; a copy of a picture of the same size costs a fraction of it.
+  const Cached* glowPicture(int half, int inner) {
+    const std::pair key{half, inner};
+    if (auto it = glows.find(key); it != glows.end()) {
+      it->second.lastUsed = frame;
+      return &it->second;
+    }
+    const int side = 2 * half;
+    if (side > maxSide) return nullptr;
+    Pixels image{side, side, std::vector<std::uint32_t>(static_cast<std::size_t>(side) * side)};
+    const float ramp = static_cast<float>(std::max(1, half - inner));
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) {
+        const float r = std::hypot(static_cast<float>(x - half) + 0.5f, static_cast<float>(y - half) + 0.5f);
+        const float d = std::clamp((r - static_cast<float>(inner)) / ramp, 0.0f, 1.0f);
+        const float f = 1 - d * d * (3 - 2 * d);
+        image.argb[static_cast<std::size_t>(y) * side + x] = (std::uint32_t{to8(f)} << 24) | 0xFFFFFFu;
+      }
+    SDL_Texture* texture = textureFromPixels(renderer, image);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
+    Cached& made = glows.emplace(key, Cached{texture, side, side, frame}).first->second;
+    glowBytes += made.bytes();
+    while (glowBytes > kGlowBudget) {
+      auto oldest = glows.end();
+      for (auto it = glows.begin(); it != glows.end(); ++it)
+        if (it->second.lastUsed < frame &&
+            (oldest == glows.end() || it->second.lastUsed < oldest->second.lastUsed))
+          oldest = it;
+      if (oldest == glows.end()) break;
+      letGo(glows, oldest);
+    }
+    return &made;
+  }
+
+  // The glows of every visible light, over the world and under the canvases. On a GPU they are one batch of
+  // triangles over one falloff texture; in the software renderer, copies of each glow's own picture.
   void drawLights(World& world, const Camera& camera) {
     const float upp = camera.unitsPerPixel();
     if (upp <= 0) return;
+    glowVertices.clear();
+    glowIndices.clear();
     for (const auto& root : world.roots())
       for (const Light2D* light : root->getComponentsInChildren<Light2D>()) {
         if (!light->visible()) continue;
@@ -516,17 +612,32 @@ struct Drawer::Impl {
         if (!(outer >= 0.5f) || outer > kFarOutput) continue;
         const float inner = std::clamp(light->innerRadius * scale, 0.0f, outer);
         const Vec2 centre = toOutput(camera.worldToScreen(o.position()));
-        if (!drawable(centre)) continue;
-        SDL_Texture* texture = glowTexture();
-        if (!texture) return;
+        if (!drawable(centre) || !inView({centre.x - outer, centre.y - outer, 2 * outer, 2 * outer}))
+          continue;
+        const Cached* picture = nullptr;
+        if (software) {
+          const int half = static_cast<int>(std::ceil(outer));
+          picture = glowPicture(half, static_cast<int>(std::lround(inner)));
+        }
+        if (!picture && !glowTexture()) return;
         const Color c = light->color;
         for (float left = std::min(light->intensity, static_cast<float>(kMostLightPasses)); left > 0;
              left -= 1) {
           const SDL_Color colour{to8(c.r), to8(c.g), to8(c.b), to8(c.a * std::min(left, 1.0f))};
           if (colour.a == 0) break;
-          drawGlow(texture, centre, inner, outer, colour);
+          if (!picture) {
+            addGlow(centre, inner, outer, colour);
+            continue;
+          }
+          const float half = static_cast<float>(picture->width / 2);
+          const SDL_FRect dst{std::round(centre.x) - half, std::round(centre.y) - half,
+                              static_cast<float>(picture->width), static_cast<float>(picture->height)};
+          SDL_SetTextureColorMod(picture->texture, colour.r, colour.g, colour.b);
+          SDL_SetTextureAlphaMod(picture->texture, colour.a);
+          SDL_RenderCopyF(renderer, picture->texture, nullptr, &dst);
         }
       }
+    if (!glowIndices.empty()) geometry(glow, glowVertices, glowIndices);
   }
 
   void drawParticles(World& world, const Camera& camera) {
@@ -563,11 +674,11 @@ struct Drawer::Impl {
       rect = {rect.x + (rect.w - w) / 2, rect.y + (rect.h - h) / 2, w, h};
     }
     if (rect.w < 0.5f || rect.h < 0.5f) return;
-    SDL_Texture* texture = picture(world, *image.sprite, static_cast<int>(std::lround(rect.w)),
-                                   static_cast<int>(std::lround(rect.h)));
+    const Cached* texture = picture(world, *image.sprite, static_cast<int>(std::lround(rect.w)),
+                                    static_cast<int>(std::lround(rect.h)));
     if (!texture) return;
-    modulate(texture, c, alpha);
-    SDL_RenderCopyF(renderer, texture, nullptr, &rect);
+    rect = placed({rect.x + rect.w / 2, rect.y + rect.h / 2}, 0.5f, 0.5f, rect.w, rect.h, *texture);
+    copy(*texture, c, alpha, rect);
     drewImage(image, rect, c.a * alpha);
   }
 
@@ -816,6 +927,8 @@ struct Drawer::Impl {
     }
     if (clip.w <= 0 || clip.h <= 0) return;
     SDL_RenderSetClipRect(renderer, &clip);
+    clipBox = {static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.w),
+               static_cast<float>(clip.h)};
 
     const Camera* camera = Camera::main(world);
     const Color background = camera ? camera->background : Color{0, 0, 0, 1};
@@ -832,6 +945,7 @@ struct Drawer::Impl {
     SDL_RenderSetClipRect(renderer, nullptr);
     forgetUnused(pictures);
     forgetUnused(labels);
+    forgetUnused(glows);
     std::erase_if(askedAt, [this](const auto& a) { return a.second.last + kKeepFrames < frame; });
   }
 };
