@@ -32,7 +32,7 @@ TEST(DemoMemory, SoundsOfLevelsPlayedBeforeAreLetGo) {
     std::size_t samples = 0;
     for (const auto& [path, clip] : runner.world().resources().loaded<engine::AudioClip>()) {
       heard.insert(path);
-      samples += clip->samples().size();
+      samples += clip->sampleCount();
     }
     held.push_back(samples);
   };
