@@ -10,13 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/demo.h"
+#include "app/desktop_back_end.h"
 #include "app/progress_notice.h"
 #include "app/script.h"
 #include "app/script_checks.h"
 #include "app/start_settings.h"
 #include "app/trace.h"
 #include "engine/backend/headless/headless_runner.h"
-#include "engine/backend/sdl/screenshot.h"
 #include "engine/core/prototype.h"
 #include "engine/input/input.h"
 #include "engine/io/data_folder.h"
@@ -117,7 +117,10 @@ class ScriptRun {
   }
   void apply(const ScreenshotCommand& c) {
     engine::DrawnFrame frame;
-    if (!engine::screenshot(runner_.world(), c.file, frame))
+    std::string missing;
+    const DesktopBackEnd* desktop = desktopBackEnd(missing);
+    if (!desktop) fail("screenshot: " + missing);
+    if (!desktop->screenshot(runner_.world(), c.file, &frame))
       fail("screenshot: cannot write \"" + c.file + "\"");
     nlohmann::json texts = nlohmann::json::array(), sprites = nlohmann::json::array(),
                    images = nlohmann::json::array();
@@ -357,7 +360,13 @@ int runHeadless(const HeadlessOptions& o, std::ostream& out, std::ostream& err) 
                       runner.world().sceneName());
     if (o.screenshot) {
       // The last frame as the window would show it, drawn by the software renderer at the reference size.
-      if (!engine::screenshot(runner.world(), *o.screenshot)) {
+      std::string missing;
+      const DesktopBackEnd* desktop = desktopBackEnd(missing);
+      if (!desktop) {
+        err << "mishap: --screenshot: " << missing << '\n';
+        return kExitFailure;
+      }
+      if (!desktop->screenshot(runner.world(), *o.screenshot, nullptr)) {
         err << "mishap: --screenshot: cannot write " << *o.screenshot << '\n';
         return kExitBadInput;
       }

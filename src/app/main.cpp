@@ -12,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/desktop_back_end.h"
 #include "app/headless_run.h"
 #include "app/make.h"
 #include "app/number_words.h"
@@ -22,7 +23,6 @@
 #include "app/web_state.h"
 #endif
 #include "engine/backend/headless/headless_runner.h"
-#include "engine/backend/sdl/desktop.h"
 #include "engine/engine_types.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/output_file.h"
@@ -75,6 +75,12 @@ int validate(const std::string& resources) {
 
 // The game in a window: the same world as headless, stepped by the desktop front end in real time.
 int playDesktop(const app::HeadlessOptions& o, const engine::DesktopOptions& window) {
+  std::string missing;
+  const app::DesktopBackEnd* desktop = app::desktopBackEnd(missing);
+  if (!desktop) {
+    std::cerr << "mishap: " << missing << '\n';
+    return app::kExitFailure;
+  }
   // A folder the player names must keep the progress; the default one may fail, and the game then says so.
   const bool dataDirGiven = o.dataDir && !o.dataDir->empty();
   if (dataDirGiven) {
@@ -124,7 +130,7 @@ int playDesktop(const app::HeadlessOptions& o, const engine::DesktopOptions& win
     }
   }
   // Closing the window ends the world, which saves the preferences.
-  const int code = engine::runDesktop(world, window);
+  const int code = desktop->runDesktop(world, window);
 #ifdef __EMSCRIPTEN__
   // The browser calls each frame after main has returned; the world lives as long as the page and saves as
   // the game goes.

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -228,6 +228,13 @@ class WavReader {
     const std::size_t frameBytes = static_cast<std::size_t>(f.channels * f.bytesPerSample);
     // A partial frame at the end carries no whole sample time and is dropped.
     const std::size_t count = span.size / frameBytes * static_cast<std::size_t>(f.channels);
+    if (f.encoding != kFormatFloat && f.bytesPerSample == 2) {
+      std::vector<std::int16_t> out(count);
+      const unsigned char* p = data_ + span.offset;
+      for (std::size_t i = 0; i < count; ++i, p += 2)
+        out[i] = static_cast<std::int16_t>(u16(p));
+      return std::make_shared<const AudioClip>(path_, f.channels, f.sampleRate, std::move(out));
+    }
     std::vector<float> out(count);
     const unsigned char* p = data_ + span.offset;
     const auto width = static_cast<std::size_t>(f.bytesPerSample);
@@ -276,12 +283,29 @@ class WavReader {
 
 AudioClip::AudioClip(std::string path, int channels, int sampleRate, std::vector<float> samples)
     : path_(std::move(path)), channels_(channels), sampleRate_(sampleRate), samples_(std::move(samples)) {
+  check();
+}
+
+AudioClip::AudioClip(std::string path, int channels, int sampleRate, std::vector<std::int16_t> samples)
+    : path_(std::move(path)), channels_(channels), sampleRate_(sampleRate), pcm16_(std::move(samples)) {
+  check();
+}
+
+void AudioClip::check() {
   if (channels_ < 1 || channels_ > 2) throw std::logic_error(path_ + ": an audio clip has 1 or 2 channels");
   if (sampleRate_ < 1) throw std::logic_error(path_ + ": an audio clip needs a sample rate above 0");
-  if (samples_.size() % static_cast<std::size_t>(channels_) != 0)
+  if (sampleCount() % static_cast<std::size_t>(channels_) != 0)
     throw std::logic_error(path_ + ": the samples are not a whole number of frames");
   const auto slash = path_.find_last_of('/');
   name_ = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+}
+
+std::vector<float> AudioClip::samples() const {
+  if (pcm16_.empty()) return samples_;
+  std::vector<float> out(pcm16_.size());
+  for (std::size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<float>(pcm16_[i]) * (1.0f / 32768.0f);
+  return out;
 }
 
 std::shared_ptr<const AudioClip> AudioClip::fromWav(std::string_view bytes, std::string path) {
@@ -289,11 +313,16 @@ std::shared_ptr<const AudioClip> AudioClip::fromWav(std::string_view bytes, std:
 }
 
 std::shared_ptr<const AudioClip> AudioClip::readWav(const std::filesystem::path& file, std::string path) {
+  // In one read into a text of the file's size: no growing buffer and no second copy beside it (a string
+  // stream held the music twice over while it was read).
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);  // fails for a folder too
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw ResourceError(path, "", fmt::format("cannot read {}", file.string()));
-  std::ostringstream bytes;  // in blocks: a character at a time took most of a check of every scene's sounds
-  bytes << in.rdbuf();
-  return fromWav(bytes.str(), std::move(path));
+  std::string bytes;
+  if (!ec && in) bytes.resize(static_cast<std::size_t>(size));
+  if (ec || !in || !in.read(bytes.data(), static_cast<std::streamsize>(size)))
+    throw ResourceError(path, "", fmt::format("cannot read {}", file.string()));
+  return fromWav(bytes, std::move(path));
 }
 
 void addAudioClipLoader(Resources& resources) {

@@ -436,6 +436,7 @@ void World::loadScene(std::string name) {
 void World::performSceneLoad() {
   const std::string name = std::move(*pendingScene_);
   pendingScene_.reset();
+  resources_.beginScene();
   std::shared_ptr<const Prototype> layout;
   try {
     Resources::checkPath(name);
@@ -461,6 +462,8 @@ void World::performSceneLoad() {
   } catch (const std::exception& e) {
     fail(fmt::format("scene \"{}\": {}", name, e.what()));
   }
+  // The scenes before the last one are gone with their objects: their templates, pictures and sounds too.
+  resources_.releaseUnused();
   if (onSceneLoaded) onSceneLoaded(name);
 }
 

@@ -87,10 +87,24 @@ std::optional<fs::path> Resources::findFile(std::type_index type, std::string_vi
 std::shared_ptr<const void> Resources::loadErased(std::type_index type, std::string_view path,
                                                   bool required) {
   auto key = std::make_pair(type, std::string(path));
-  if (const auto hit = cache_.find(key); hit != cache_.end()) return hit->second;
+  if (const auto hit = cache_.find(key); hit != cache_.end()) {
+    hit->second.scene = scene_;
+    return hit->second.value;
+  }
   std::shared_ptr<const void> value = readErased(type, path, required);
-  if (value) cache_.emplace(std::move(key), value);
+  if (value) cache_.insert_or_assign(std::move(key), Cached{value, scene_});
   return value;
+}
+
+std::size_t Resources::releaseUnused() {
+  std::size_t released = 0;
+  // Freeing a template lets go of the resources it holds, which may then be unused in turn.
+  for (std::size_t pass = 1; pass > 0; released += pass) {
+    pass = std::erase_if(cache_, [&](const auto& entry) {
+      return entry.second.scene + 1 < scene_ && entry.second.value.use_count() == 1;
+    });
+  }
+  return released;
 }
 
 std::shared_ptr<const void> Resources::readErased(std::type_index type, std::string_view path,

@@ -103,11 +103,20 @@ class Resources {
   std::vector<std::pair<std::string, std::shared_ptr<const T>>> loaded() const {
     std::vector<std::pair<std::string, std::shared_ptr<const T>>> out;
     for (const auto& [key, value] : cache_)
-      if (key.first == typeid(T)) out.emplace_back(key.second, std::static_pointer_cast<const T>(value));
+      if (key.first == typeid(T))
+        out.emplace_back(key.second, std::static_pointer_cast<const T>(value.value));
     return out;
   }
 
   void clearCache() { cache_.clear(); }
+  // A new scene is built from here on (World calls this as it loads one): what is asked for now counts
+  // for it.
+  void beginScene() { ++scene_; }
+  // Lets go of every cached resource that neither the scene just built nor the one before it asked for
+  // and that nothing outside the cache holds any longer (a template frees its sounds in the same pass), so
+  // the cache holds about two scenes' resources however many levels are played, and what consecutive
+  // scenes share is read once. Returns how many it let go.
+  std::size_t releaseUnused();
   // Forgets every kind loaded from this path, so that the next load reads the file again (after a tool
   // rewrote it).
   void evict(std::string_view path) {
@@ -127,7 +136,12 @@ class Resources {
   std::filesystem::path root_;           // as given
   std::filesystem::path canonicalRoot_;  // links resolved, for the containment check
   std::map<std::type_index, LoaderEntry> loaders_;
-  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
+  struct Cached {
+    std::shared_ptr<const void> value;
+    std::uint64_t scene = 0;  // the last scene that asked for it (beginScene)
+  };
+  std::map<std::pair<std::type_index, std::string>, Cached> cache_;
+  std::uint64_t scene_ = 0;
   std::set<std::pair<std::type_index, std::string>> loading_;  // to refuse a resource that includes itself
 };
 

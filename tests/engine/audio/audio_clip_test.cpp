@@ -32,9 +32,14 @@ struct Decoded {
 };
 
 void expectSamples(const AudioClip& clip, const std::vector<float>& expected) {
-  ASSERT_EQ(clip.samples().size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i)
-    EXPECT_NEAR(clip.samples()[i], expected[i], 1e-7) << "sample " << i;
+  const std::vector<float> samples = clip.samples();
+  ASSERT_EQ(samples.size(), expected.size());
+  ASSERT_EQ(clip.sampleCount(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(samples[i], expected[i], 1e-7) << "sample " << i;
+    const auto channels = static_cast<std::size_t>(clip.channels());
+    EXPECT_EQ(clip.sample(i / channels, static_cast<int>(i % channels)), samples[i]) << "sample " << i;
+  }
 }
 
 TEST(AudioClipDecoding, EachSampleFormatBecomesFloatFrames) {
@@ -126,7 +131,9 @@ TEST(AudioClipDecoding, ImaAdpcmDecodesAsSoxDecodesIt) {
     EXPECT_EQ(clip->sampleRate(), 8000);
     EXPECT_EQ(clip->frameCount(), 800u);
     // sox decodes the padding of the last block too.
-    const std::vector<float> fromSox(pcm->samples().begin(), pcm->samples().begin() + clip->samples().size());
+    const std::vector<float> decoded = pcm->samples();
+    const std::vector<float> fromSox(decoded.begin(),
+                                     decoded.begin() + static_cast<long>(clip->sampleCount()));
     expectSamples(*clip, fromSox);
   }
 }
@@ -164,6 +171,20 @@ class AudioClipBadFiles : public ::testing::Test {
 
   fs::path root_;
 };
+
+// A file that is not there, and a folder, cannot be read: a ResourceError naming the sound and the file.
+TEST_F(AudioClipBadFiles, WhatCannotBeReadIsAResourceErrorNamingTheFile) {
+  for (const fs::path& file : {root_ / "bad/none.wav", root_ / "bad"}) {
+    SCOPED_TRACE(file.string());
+    try {
+      AudioClip::readWav(file, "Audio/none");
+      ADD_FAILURE() << "read";
+    } catch (const ResourceError& e) {
+      EXPECT_EQ(e.file(), "Audio/none");
+      EXPECT_THAT(e.what(), ::testing::HasSubstr("cannot read " + file.string()));
+    }
+  }
+}
 
 TEST_F(AudioClipBadFiles, EachIsADataErrorNamingTheFileAndTheFault) {
   const std::string fmt16 = fmtChunk(1, 1, 1000, 16), data16 = chunk("data", int16s({1, 2}));

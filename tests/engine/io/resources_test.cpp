@@ -1,9 +1,11 @@
 #include "engine/io/resources.h"
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +109,50 @@ TEST_F(ResourcesTest, LoadedOnceAndCachedUntilCleared) {
   const auto b = resources.load<TextAsset>("note");
   EXPECT_NE(b, a);
   EXPECT_EQ(b->text, "second");
+}
+
+// Scene by scene, the cache lets go of what neither the last scene nor the one before it asked for, once
+// nothing else holds it; a level's title goes with the level that holds it, and what every scene asks for
+// (the shared level) is read once however many scenes come.
+TEST_F(ResourcesTest, SceneChangesReleaseWhatTheLastTwoScenesDidNotUse) {
+  for (const char* name : {"shared", "one", "two", "three"})
+    write(root_ / "Levels" / (std::string(name) + ".level"),
+          std::string(R"({"width": 1, "title": "Titles/)") + name + "\"}");
+  for (const char* name : {"shared", "one", "two", "three"})
+    write(root_ / "Titles" / (std::string(name) + ".txt"), name);
+  Resources resources(root_);
+  addLevelLoader(resources);
+  const auto cachedTitles = [&] {
+    std::vector<std::string> paths;
+    for (const auto& [path, title] : resources.loaded<TextAsset>())
+      paths.push_back(path);
+    return paths;
+  };
+
+  resources.beginScene();
+  resources.load<Level>("Levels/shared");
+  const std::weak_ptr<const Level> one = resources.load<Level>("Levels/one");
+  EXPECT_EQ(resources.releaseUnused(), 0u);
+
+  resources.beginScene();
+  resources.load<Level>("Levels/shared");
+  const std::shared_ptr<const Level> two = resources.load<Level>("Levels/two");  // held past its scenes
+  EXPECT_EQ(resources.releaseUnused(), 0u) << "the scene before the last one keeps its resources";
+
+  resources.beginScene();
+  resources.load<Level>("Levels/shared");
+  resources.load<Level>("Levels/three");
+  EXPECT_EQ(resources.releaseUnused(), 2u) << "level one and, with it, its title";
+  EXPECT_TRUE(one.expired());
+  EXPECT_EQ((std::vector<std::string>{"Titles/shared", "Titles/three", "Titles/two"}), cachedTitles());
+
+  resources.beginScene();
+  resources.beginScene();
+  EXPECT_EQ(resources.releaseUnused(), 4u) << "shared and three with their titles; two is held";
+  EXPECT_EQ(resources.load<Level>("Levels/two"), two) << "a held resource stays the one object";
+  EXPECT_EQ(levelLoads_, 4) << "the shared level was read once";
+  EXPECT_EQ(resources.load<Level>("Levels/one")->title->text, "one") << "a released resource reads again";
+  EXPECT_EQ(levelLoads_, 5);
 }
 
 TEST_F(ResourcesTest, LoadUncachedReadsTheFileEachTimeAndKeepsNothing) {
