@@ -234,7 +234,10 @@ void strictMembers(Checker& checker, const char* file, const nlohmann::json& j, 
   if constexpr (Record<T>) {
     if (!j.is_object()) return;  // the reader says what it expected
     T sample{};
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& member : j.items()) {
+      // Named, not bound: clang 14 cannot capture a structured binding in the lambda below.
+      const std::string& key = member.key();
+      const auto& value = member.value();
       if (path.empty() && key == "$schema") continue;
       const std::string at = path.empty() ? key : fmt::format("{}.{}", path, key);
       bool known = false;
