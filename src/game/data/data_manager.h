@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -7,6 +8,11 @@
 #include "game/data/catalogue_json.h"
 
 namespace game {
+
+// The largest catalogue the game reads, 512 MiB: a scene catalogue as the level maker writes it (indented)
+// takes about 3.5 KB a level, so this is room for about 150,000 levels. Other resources stay under the
+// engine's 16 MiB.
+inline constexpr std::uintmax_t kMaxCatalogueBytes = 512 * 1024 * 1024;
 
 // Reads catalogue records from text resources. Holds no state; one instance for the process.
 class DataManager {
@@ -23,10 +29,10 @@ class DataManager {
   std::optional<T> ReadObject(engine::Resources& resources, const std::string& filename,
                               std::string* schema = nullptr) const {
     if (schema) schema->clear();
-    const auto asset = resources.loadUncached<engine::TextAsset>(filename);
-    if (isBlank(asset->text)) return std::nullopt;
+    const std::string text = resources.readLargeText(filename, kMaxCatalogueBytes, "a catalogue");
+    if (isBlank(text)) return std::nullopt;
     T record;
-    readRecord(asset->text, filename, record, schema);
+    readRecord(text, filename, record, schema);
     return record;
   }
 
