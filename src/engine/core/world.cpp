@@ -138,11 +138,6 @@ SceneObject& World::instantiate(const Prototype& prototype, SceneObject* parent)
       adopt(std::move(top));
     }
   }
-  for (SceneObject* o : made)
-    for (const auto& c : o->components_) {
-      c->liveIndex_ = live_.size();
-      live_.push_back(c.get());
-    }
   // Then wake them, parents before children, as they become active.
   const bool parentActive = !parent || parent->activeInHierarchy_;
   for (SceneObject* o : made)
@@ -203,8 +198,6 @@ void World::fail(std::string text) {
 }
 
 void World::componentAttached(Component& c) {
-  c.liveIndex_ = live_.size();
-  live_.push_back(&c);
   if (c.object_->activeInHierarchy_) enable(c);
 }
 
@@ -274,6 +267,8 @@ void World::runStarts() {
     c->startQueued_ = false;
     if (c->started_ || c->destroying_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
+    c->liveIndex_ = live_.size();
+    live_.push_back(c);
     guarded(*c, "onStart", [&] { c->onStart(); });
   }
   pendingStart_.clear();
