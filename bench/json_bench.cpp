@@ -39,8 +39,8 @@ const std::string& jsonText(int shape, std::size_t bytes) {
     if (n > 0) text += shape == kEmptyObjects ? "," : ",\n";
     switch (shape) {
       case kLevels:
-        text += "  {\n    \"id\": " + std::to_string(n + 1) + ",\n    \"showAd\": 0,\n    \"dataId\": " +
-                std::to_string(n + 1) + "\n  }";
+        text += "  {\n    \"id\": " + std::to_string(n + 1) +
+                ",\n    \"showAd\": 0,\n    \"dataId\": " + std::to_string(n + 1) + "\n  }";
         break;
       case kScenes: {
         nlohmann::json scene = scenes[n % scenes.size()];
@@ -58,7 +58,8 @@ const std::string& jsonText(int shape, std::size_t bytes) {
 
 template <class Parse>
 void parseCase(benchmark::State& state, Parse parse) {
-  const std::string& text = jsonText(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  const std::string& text =
+      jsonText(static_cast<int>(state.range(0)), static_cast<std::size_t>(state.range(1)));
   std::size_t elements = 0;
   for (auto _ : state) {
     const nlohmann::json root = parse(text);

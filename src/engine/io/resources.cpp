@@ -19,8 +19,8 @@ std::string ResourceFile::readText(std::uintmax_t limit, std::string_view kind) 
   if (size < 0) throw ResourceError(path, "", fmt::format("cannot read {}", file.string()));
   if (static_cast<std::uintmax_t>(size) > limit)
     throw ResourceError(path, "",
-                        fmt::format("{} is {} bytes; {} may be at most {} bytes ({} MiB); refused", file.string(),
-                                    size, kind, limit, limit >> 20));
+                        fmt::format("{} is {} bytes; {} may be at most {} bytes ({} MiB); refused",
+                                    file.string(), size, kind, limit, limit >> 20));
   in.seekg(0, std::ios::beg);
   std::string text(static_cast<std::size_t>(size), '\0');
   in.read(text.data(), size);

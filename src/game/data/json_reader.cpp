@@ -40,7 +40,8 @@ void JsonReader::read(const json& j, const MemberPath& path, int& out) const {
   } else if (j.is_number_float()) {
     // Hand-written "2.0" or "1e3" is still a whole number; "1.5" is not.
     const double v = j.get<double>();
-    if (!std::isfinite(v) || v != std::trunc(v)) failAt(path, "expected a whole number, found " + describe(j));
+    if (!std::isfinite(v) || v != std::trunc(v))
+      failAt(path, "expected a whole number, found " + describe(j));
     if (v < lo || v > hi) failAt(path, describe(j) + " is out of range for a 32-bit integer");
     out = static_cast<int>(v);
   } else {

@@ -35,8 +35,8 @@ class LevelTile : public engine::Component {
   static void describe(engine::TypeBuilder<LevelTile>& t);
 };
 
-// The level select: the levels of the catalogue as tiles, a page at a time, with how many are solved. A solved
-// level is replayed for no reward, the next one is played as the start panel would; locked ones wait.
+// The level select: the levels of the catalogue as tiles, a page at a time, with how many are solved. A
+// solved level is replayed for no reward, the next one is played as the start panel would; locked ones wait.
 class LevelSelectUI : public engine::Component {
  public:
   static constexpr int kColumns = 4;

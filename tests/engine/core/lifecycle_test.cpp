@@ -114,8 +114,8 @@ TEST_F(Lifecycle, AComponentDisabledFromTheStartIsCreatedButNeitherEnabledNorSta
                                          "sign.update", "sign.late"));
 }
 
-// Switched off before its first frame, a component waits; switched on and off again and again, it starts once,
-// in the first frame it is on for.
+// Switched off before its first frame, a component waits; switched on and off again and again, it starts
+// once, in the first frame it is on for.
 TEST_F(Lifecycle, AComponentSwitchedOnAndOffBeforeItsFirstFrameStartsOnce) {
   SceneObject& o = world.createObject("Gate");
   Recorder& r = record(o, "gate");

@@ -209,7 +209,8 @@ class LargeCatalogue : public ::testing::Test {
       gld.sceneData.back().id = id;
     }
     writeFile(root_ / "game_data.json", game::writeRecord(gd));
-    writeFile(root_ / "game_level_data.json", game::writeRecord(gld, game::JsonWriter::Style::Indented, schema));
+    writeFile(root_ / "game_level_data.json",
+              game::writeRecord(gld, game::JsonWriter::Style::Indented, schema));
     // Dated back, as files nobody is writing are, so that the game may keep what it read.
     for (const char* file : {"game_data.json", "game_level_data.json"})
       fs::last_write_time(root_ / file, fs::file_time_type::clock::now() - std::chrono::hours(1));
