@@ -357,6 +357,9 @@ async function main() {
     await check("in a new browser on the same profile");
     // Played at once: PLAY as soon as the page is drawn and the progress loaded.
     await tapPlay(page, "second browser");
+    // The look above may run after the wait that saw the level playable, in the same frame or the next.
+    await waitFor(page, "second browser: the playable moment was never noted",
+      () => window.__playableAt !== undefined, null, 10);
     figures.playableMs = await page.evaluate(() => window.__playableAt);
 
     // The busy level's accident, played by touch the same way; the frame time is the mean of its last 60
