@@ -20,11 +20,11 @@ class DataManager {
   static DataManager& GetInstance();
 
   // The record in the text resource `filename` (a path under the resources root, without extension), or no
-  // record when the text is empty (or only white space, as an editor may leave it). A missing resource
-  // throws the loader's engine::ResourceError; bad text throws engine::DataError naming `filename` and the
-  // line and column or the member path. T is GameData or GameLevelData. The text is read from the file each
-  // time and dropped once read, so a large catalogue is never held twice; `schema`, when given, receives the
-  // file's "$schema" member.
+  // record when the text is empty (or only white space, as an editor may leave it). A missing resource, or
+  // one larger than kMaxCatalogueBytes, throws engine::ResourceError; bad text throws engine::DataError
+  // naming `filename` and the line and column or the member path. T is GameData or GameLevelData. The text is
+  // read from the file each time and dropped once read, so a large catalogue is never held twice; `schema`,
+  // when given, receives the file's "$schema" member.
   template <class T>
   std::optional<T> ReadObject(engine::Resources& resources, const std::string& filename,
                               std::string* schema = nullptr) const {
