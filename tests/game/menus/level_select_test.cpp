@@ -14,6 +14,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/data/catalogue_json.h"
+#include "game/data/data_manager.h"
 #include "game/data/g.h"
 #include "game/data/level_progress.h"
 #include "game/flow/game_manager.h"
@@ -264,4 +265,18 @@ TEST_F(LargeCatalogue, ALevelFarDownStartsAndTheSelectBuildsTheShownPageOnly) {
   runner->step();
   EXPECT_EQ(grid->childCount(), 1u) << "and freed with the frame";
   EXPECT_EQ(world().failures(), 0u) << world().firstFailure();
+}
+
+// One past the catalogues' limit the level cannot start, and the player reads which file is at fault.
+TEST_F(LargeCatalogue, ACatalogueTooLargeIsToldOnTheScreen) {
+  std::filesystem::resize_file(root_ / "game_level_data.json", game::kMaxCatalogueBytes + 1);
+  std::filesystem::last_write_time(root_ / "game_level_data.json",
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  test::playLevel(*runner, 1);
+  runner->runFor(1);
+  EXPECT_EQ(world().failures(), 1u);
+  const engine::SceneObject* toast = world().find("Canvas/Toast/Text");
+  ASSERT_TRUE(toast) << "no toast shown";
+  const std::string& text = toast->getComponent<engine::Text>()->text;
+  EXPECT_EQ(text, "Cannot read game_level_data");
 }
