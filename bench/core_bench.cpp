@@ -101,6 +101,30 @@ void BM_MakeAndDestroyObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeAndDestroyObjects)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// ---- a frame beside dormant components -------------------------------------------------------------------
+
+// One frame of a world holding `count` objects that were made inactive, each with a component that never
+// started (as the tiles of pages not shown, or the panels of a menu kept closed), and one active object.
+// Baseline: the same frame with none ("/0"): a frame should cost the same however many lie dormant.
+void BM_FrameBesideDormantComponents(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  auto world = makeWorld();
+  engine::SceneObject& hidden = world->createObject("Hidden");
+  hidden.setActive(false);
+  for (int i = 0; i < count; ++i)
+    world->createObject("Dot", &hidden).addComponent<BenchDot>().value = i;
+  world->createObject("Shown").addComponent<BenchDot>();
+  world->step(kFrameSeconds);
+  for (auto _ : state)
+    world->step(kFrameSeconds);
+  if (hidden.childCount() != static_cast<std::size_t>(count)) state.SkipWithError("objects were lost");
+}
+BENCHMARK(BM_FrameBesideDormantComponents)
+    ->ArgName("dormant")
+    ->Arg(0)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+
 // One heap block per object, as large as an object and its component together: what the allocator alone
 // costs.
 struct Blob {

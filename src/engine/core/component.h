@@ -87,6 +87,7 @@ class Component : public Tracked {
   bool created_ = false;      // onCreate has run
   bool callbacksOn_ = false;  // onEnable ran last, not onDisable
   bool started_ = false;
+  bool startQueued_ = false;  // in the world's start queue, which holds only components that are on
   bool destroying_ = false;
 };
 

@@ -138,12 +138,6 @@ SceneObject& World::instantiate(const Prototype& prototype, SceneObject* parent)
       adopt(std::move(top));
     }
   }
-  for (SceneObject* o : made)
-    for (const auto& c : o->components_) {
-      c->liveIndex_ = live_.size();
-      live_.push_back(c.get());
-      pendingStart_.emplace_back(c.get());
-    }
   // Then wake them, parents before children, as they become active.
   const bool parentActive = !parent || parent->activeInHierarchy_;
   for (SceneObject* o : made)
@@ -208,9 +202,6 @@ void World::badData(const DataError& error) {
 }
 
 void World::componentAttached(Component& c) {
-  c.liveIndex_ = live_.size();
-  live_.push_back(&c);
-  pendingStart_.emplace_back(&c);
   if (c.object_->activeInHierarchy_) enable(c);
 }
 
@@ -222,6 +213,12 @@ void World::enable(Component& c) {
   }
   if (c.enabled_ && !c.callbacksOn_ && c.object_->activeInHierarchy_ && !c.destroying_) {
     c.callbacksOn_ = true;
+    // A component starts in the frame after it is first on; one that is made off waits outside the queue,
+    // so a frame's starts cost what became ready, not what lies dormant in the scene.
+    if (!c.started_ && !c.startQueued_) {
+      c.startQueued_ = true;
+      pendingStart_.emplace_back(&c);
+    }
     guarded(c, "onEnable", [&] { c.onEnable(); });
   }
 }
@@ -266,19 +263,19 @@ void World::activationChanged(SceneObject& object, bool active) {
 }
 
 void World::runStarts() {
-  // Components that become ready during this pass (made by an onStart) start in it too.
-  std::vector<Handle<Component>> waiting;
+  // Components that become ready during this pass (made or switched on by an onStart) start in it too. One
+  // switched off again since it was queued leaves the queue, to come back when it is next switched on.
   for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
     Component* c = pendingStart_[i].get();
-    if (!c || c->started_ || c->destroying_) continue;
-    if (!c->isActiveAndEnabled()) {
-      waiting.push_back(pendingStart_[i]);
-      continue;
-    }
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->started_ || c->destroying_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
+    c->liveIndex_ = live_.size();
+    live_.push_back(c);
     guarded(*c, "onStart", [&] { c->onStart(); });
   }
-  pendingStart_ = std::move(waiting);
+  pendingStart_.clear();
 }
 
 template <class Callback>

@@ -197,7 +197,7 @@ class World {
   std::map<std::type_index, std::shared_ptr<void>> globals_;
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
-  std::vector<Component*> live_;  // every attached component in order of attachment; nulls until compacted
+  std::vector<Component*> live_;  // every started component in the order they started; nulls until compacted
   std::size_t deadInLive_ = 0;
   std::vector<Handle<Component>> pendingStart_;
   std::vector<Handle<SceneObject>> doomedObjects_;

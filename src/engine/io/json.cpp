@@ -32,6 +32,46 @@ class ErrorLocator final : public nlohmann::json_sax<nlohmann::json> {
   }
 };
 
+// Builds the tree exactly as nlohmann::json::parse does (the library's own builder), and refuses an object
+// or a list that would lie in kMaxJsonDepth others as the parse reaches it. A counter, not the library's
+// callback parser, keeps the depth: that one looks over every enclosing object each time one closes, which
+// makes a text of many small objects quadratic in its size. sax_parse takes the builder by its own type, so
+// the calls below are not virtual and cost what the plain parse costs.
+class DepthLimitedBuilder final : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+  using Base = nlohmann::detail::json_sax_dom_parser<nlohmann::json>;
+
+ public:
+  DepthLimitedBuilder(nlohmann::json& result, const std::string& file) : Base(result), file_(file) {}
+
+  bool start_object(std::size_t elements) {
+    enter();
+    return Base::start_object(elements);
+  }
+  bool end_object() {
+    --depth_;
+    return Base::end_object();
+  }
+  bool start_array(std::size_t elements) {
+    enter();
+    return Base::start_array(elements);
+  }
+  bool end_array() {
+    --depth_;
+    return Base::end_array();
+  }
+
+ private:
+  void enter() {
+    if (depth_ >= kMaxJsonDepth)
+      throw DataError(file_, "",
+                      fmt::format("objects and lists nest deeper than {} levels; refused", kMaxJsonDepth));
+    ++depth_;
+  }
+
+  const std::string& file_;
+  int depth_ = 0;  // objects and lists open around the next value
+};
+
 // As much of the compact text of j as fits in `limit` bytes, and a little more. Stopping there keeps the
 // recursion as shallow as the text is short (every level adds a bracket), where json::dump would recurse
 // once per level of nesting and overflow the stack on "[[[[...".
@@ -74,17 +114,11 @@ TextPosition positionOf(std::string_view text, std::size_t byteOffset) {
 }
 
 nlohmann::json parseJson(std::string_view text, const std::string& file) {
-  // Called as each object or list begins, with the number of those it lies in.
-  const nlohmann::json::parser_callback_t limitDepth = [&file](int depth, nlohmann::json::parse_event_t event,
-                                                               nlohmann::json&) {
-    using Event = nlohmann::json::parse_event_t;
-    if ((event == Event::object_start || event == Event::array_start) && depth >= kMaxJsonDepth)
-      throw DataError(file, "",
-                      fmt::format("objects and lists nest deeper than {} levels; refused", kMaxJsonDepth));
-    return true;
-  };
   try {
-    return nlohmann::json::parse(text.begin(), text.end(), limitDepth);
+    nlohmann::json root;
+    DepthLimitedBuilder builder(root, file);
+    nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
+    return root;
   } catch (const nlohmann::json::out_of_range& e) {
     // A number too large for a double ("1e400"): find where the parser stopped with a second, failing pass.
     ErrorLocator locator;

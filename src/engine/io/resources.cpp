@@ -9,7 +9,7 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-std::string ResourceFile::readText() const {
+std::string ResourceFile::readText(std::uintmax_t limit, std::string_view kind) const {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw ResourceError(path, "", fmt::format("cannot read {}", file.string()));
   // The size of the file opened (not of the name, which may be swapped meanwhile), read by seeking to its
@@ -17,10 +17,10 @@ std::string ResourceFile::readText() const {
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   if (size < 0) throw ResourceError(path, "", fmt::format("cannot read {}", file.string()));
-  if (static_cast<std::uintmax_t>(size) > kMaxResourceBytes)
+  if (static_cast<std::uintmax_t>(size) > limit)
     throw ResourceError(path, "",
-                        fmt::format("{} is {} bytes; a resource may be at most {} bytes (16 MiB); refused",
-                                    file.string(), size, kMaxResourceBytes));
+                        fmt::format("{} is {} bytes; {} may be at most {} bytes ({} MiB); refused",
+                                    file.string(), size, kind, limit, limit >> 20));
   in.seekg(0, std::ios::beg);
   std::string text(static_cast<std::size_t>(size), '\0');
   in.read(text.data(), size);
@@ -107,6 +107,21 @@ std::size_t Resources::releaseUnused() {
   return released;
 }
 
+void Resources::throwMissing(std::string_view path, const std::vector<std::string>& extensions) const {
+  std::string tried;
+  for (const auto& ext : extensions)
+    tried += (tried.empty() ? "" : " or ") + std::string(path) + ext;
+  throw ResourceError(std::string(path), "",
+                      fmt::format("no such resource (looked for {} under {})", tried, root_.string()));
+}
+
+std::string Resources::readLargeText(std::string_view path, std::uintmax_t limit, std::string_view kind) {
+  const auto& extensions = loaderFor(typeid(TextAsset)).extensions;
+  const auto file = find(path, extensions);
+  if (!file) throwMissing(path, extensions);
+  return ResourceFile{std::string(path), *file, *this}.readText(limit, kind);
+}
+
 std::shared_ptr<const void> Resources::readErased(std::type_index type, std::string_view path,
                                                   bool required) {
   auto key = std::make_pair(type, std::string(path));
@@ -114,11 +129,7 @@ std::shared_ptr<const void> Resources::readErased(std::type_index type, std::str
   const auto file = find(path, loader.extensions);
   if (!file) {
     if (!required) return nullptr;
-    std::string tried;
-    for (const auto& ext : loader.extensions)
-      tried += (tried.empty() ? "" : " or ") + std::string(path) + ext;
-    throw ResourceError(std::string(path), "",
-                        fmt::format("no such resource (looked for {} under {})", tried, root_.string()));
+    throwMissing(path, loader.extensions);
   }
   if (!loading_.insert(key).second)
     throw ResourceError(std::string(path), "", "the resource refers to itself");

@@ -33,8 +33,9 @@ struct ResourceFile {
   std::filesystem::path file;  // the file on disk, inside the root
   class Resources& resources;  // for loaders that load further resources
 
-  // The whole file. Throws ResourceError when it cannot be read or is larger than kMaxResourceBytes.
-  std::string readText() const;
+  // The whole file. Throws ResourceError when it cannot be read or is larger than `limit` bytes (the error
+  // says what `kind` of file may be at most so large).
+  std::string readText(std::uintmax_t limit = kMaxResourceBytes, std::string_view kind = "a resource") const;
 };
 
 struct TextAsset {
@@ -91,6 +92,9 @@ class Resources {
   std::shared_ptr<const T> loadUncached(std::string_view path) {
     return std::static_pointer_cast<const T>(readErased(typeid(T), path, true));
   }
+  // As loadUncached<TextAsset>, for the few texts allowed to be larger than other resources: at most
+  // `limit` bytes, `kind` ("a catalogue") naming them in the error.
+  std::string readLargeText(std::string_view path, std::uintmax_t limit, std::string_view kind);
 
   // The file for a resource path with one of the given extensions, checked to lie inside the root.
   std::optional<std::filesystem::path> find(std::string_view path,
@@ -130,6 +134,7 @@ class Resources {
   };
   std::shared_ptr<const void> loadErased(std::type_index type, std::string_view path, bool required);
   std::shared_ptr<const void> readErased(std::type_index type, std::string_view path, bool required);
+  [[noreturn]] void throwMissing(std::string_view path, const std::vector<std::string>& extensions) const;
   std::optional<std::filesystem::path> findFile(std::type_index type, std::string_view path) const;
   const LoaderEntry& loaderFor(std::type_index type) const;
 

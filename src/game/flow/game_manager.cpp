@@ -10,6 +10,7 @@
 #include "engine/core/prototype.h"
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
+#include "engine/io/data_error.h"
 #include "engine/io/preference_store.h"
 #include "engine/io/trace.h"
 #include "engine/render/camera.h"
@@ -46,6 +47,13 @@ struct engine::EnumNames<game::GamePhase> {
 
 namespace game {
 
+namespace {
+
+// How long a level that cannot start says why: as long as anyone looks at the empty scene.
+constexpr float kStartFailureSeconds = 24 * 60 * 60;
+
+}  // namespace
+
 engine::Handle<GameManager> GameManager::instance;
 
 void GameManager::onCreate() {
@@ -66,8 +74,12 @@ void GameManager::onStart() {
     gp = GamePhase::Prepare;
     GameStart();
   } catch (const std::exception& e) {
-    // Still the world's failure to report; the trace names the level that could not begin.
+    // Still the world's failure to report; the trace names the level that could not begin. The player, who
+    // would see an empty level, is told on the screen which file is at fault (the log says why).
     engine::Trace::emit(world(), "level_failed_to_start", {{"level", curLevel}, {"error", e.what()}});
+    const auto* bad = dynamic_cast<const engine::DataError*>(&e);
+    ToastManager::Show(world(), bad ? fmt::format("Cannot read {}", bad->file()) : "The level cannot start",
+                       kStartFailureSeconds);
     throw;
   }
   SDKManager::LevelStarted(world(), curLevel);

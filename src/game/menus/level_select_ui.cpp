@@ -88,47 +88,53 @@ void LevelSelectUI::build() {
   levelCount_ = progress.levelCount;
   solvedText->text = fmt::format("{} of {} solved", progress.solvedCount(), progress.levelCount);
   allSolved->setActive(progress.allSolved());
-
-  for (int first = 1; first <= levelCount_; first += kTilesPerPage) {
-    engine::SceneObject& pageObject =
-        world().createObject(fmt::format("Page{}", pages_.size() + 1), grid.get());
-    pages_.emplace_back(&pageObject);
-    for (int position = first; position < first + kTilesPerPage && position <= levelCount_; ++position) {
-      engine::SceneObject& made = world().instantiate(*tilePrefab, &pageObject);
-      made.setName(fmt::format("Level{}", position));
-      const int index = position - first;
-      const float x = (static_cast<float>(index % kColumns) - (kColumns - 1) / 2.0f) * tileSpacing.x;
-      const float y = ((kRows - 1) / 2.0f - static_cast<float>(index / kColumns)) * tileSpacing.y;
-      made.setLocalPosition({x, y, 0});
-      const LevelTile::State state = progress.isNext(position)     ? LevelTile::State::Next
-                                     : progress.isSolved(position) ? LevelTile::State::Solved
-                                                                   : LevelTile::State::Locked;
-      if (LevelTile* tile = made.getComponent<LevelTile>())
-        tile->Show(position, state, progress.isSolved(position), scenePicture(world(), position));
-      if (engine::Button* button = made.getComponent<engine::Button>()) {
-        engine::Handle<LevelSelectUI> self(this);
-        button->addListener([self, position] {
-          if (self) self->PlayLevel(position);
-        });
-      }
-    }
-  }
   // Open on the page of the next level.
   showPage(levelCount_ > 0 ? (progress.nextPosition() - 1) / kTilesPerPage : 0);
 }
 
 int LevelSelectUI::PageCount() const {
-  return static_cast<int>(pages_.size());
+  return (levelCount_ + kTilesPerPage - 1) / kTilesPerPage;
 }
 
+// Only the page shown has tiles: a catalogue of many thousands of levels opens as fast as one of four.
 void LevelSelectUI::showPage(int index) {
   page = std::clamp(index, 0, std::max(PageCount() - 1, 0));
-  for (int i = 0; i < PageCount(); ++i)
-    if (pages_[static_cast<std::size_t>(i)]) pages_[static_cast<std::size_t>(i)]->setActive(i == page);
+  if (shownPage_) {
+    shownPage_->setActive(false);  // gone from sight and from look-ups now, freed at the end of the frame
+    shownPage_->destroy();
+  }
+  shownPage_ = nullptr;
+  if (levelCount_ > 0) buildPage(page);
   pageText->text = fmt::format("{} / {}", page + 1, std::max(PageCount(), 1));
   pageText->object().setActive(PageCount() > 1);
   prevPage->setActive(page > 0);
   nextPage->setActive(page + 1 < PageCount());
+}
+
+void LevelSelectUI::buildPage(int index) {
+  const LevelProgress progress = LevelProgress::of(world());
+  engine::SceneObject& pageObject = world().createObject(fmt::format("Page{}", index + 1), grid.get());
+  shownPage_ = &pageObject;
+  const int first = index * kTilesPerPage + 1;
+  for (int position = first; position < first + kTilesPerPage && position <= levelCount_; ++position) {
+    engine::SceneObject& made = world().instantiate(*tilePrefab, &pageObject);
+    made.setName(fmt::format("Level{}", position));
+    const int slot = position - first;
+    const float x = (static_cast<float>(slot % kColumns) - (kColumns - 1) / 2.0f) * tileSpacing.x;
+    const float y = ((kRows - 1) / 2.0f - static_cast<float>(slot / kColumns)) * tileSpacing.y;
+    made.setLocalPosition({x, y, 0});
+    const LevelTile::State state = progress.isNext(position)     ? LevelTile::State::Next
+                                   : progress.isSolved(position) ? LevelTile::State::Solved
+                                                                 : LevelTile::State::Locked;
+    if (LevelTile* tile = made.getComponent<LevelTile>())
+      tile->Show(position, state, progress.isSolved(position), scenePicture(world(), position));
+    if (engine::Button* button = made.getComponent<engine::Button>()) {
+      engine::Handle<LevelSelectUI> self(this);
+      button->addListener([self, position] {
+        if (self) self->PlayLevel(position);
+      });
+    }
+  }
 }
 
 void LevelSelectUI::PrevPage() {

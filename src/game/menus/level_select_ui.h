@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
@@ -38,8 +37,8 @@ class LevelTile : public engine::Component {
   static void describe(engine::TypeBuilder<LevelTile>& t);
 };
 
-// The level select: every level of the catalogue as a tile, in pages, with how many are solved. A solved
-// level is replayed for no reward, the next one is played as the start panel would; locked ones wait.
+// The level select: the levels of the catalogue as tiles, a page at a time, with how many are solved. A
+// solved level is replayed for no reward, the next one is played as the start panel would; locked ones wait.
 class LevelSelectUI : public engine::Component {
  public:
   static constexpr int kColumns = 4;
@@ -74,8 +73,9 @@ class LevelSelectUI : public engine::Component {
  private:
   void build();
   void showPage(int index);
+  void buildPage(int index);
 
-  std::vector<engine::Handle<engine::SceneObject>> pages_;
+  engine::Handle<engine::SceneObject> shownPage_;  // "Page<n>" under the grid, with the tiles of that page
   int levelCount_ = 0;
 };
 

@@ -114,6 +114,27 @@ TEST_F(Lifecycle, AComponentDisabledFromTheStartIsCreatedButNeitherEnabledNorSta
                                          "sign.update", "sign.late"));
 }
 
+// Switched off before its first frame, a component waits; switched on and off again and again, it starts
+// once, in the first frame it is on for.
+TEST_F(Lifecycle, AComponentSwitchedOnAndOffBeforeItsFirstFrameStartsOnce) {
+  SceneObject& o = world.createObject("Gate");
+  Recorder& r = record(o, "gate");
+  r.setEnabled(false);
+  runner.step();
+  EXPECT_TRUE(journal.starting("gate.start").empty());
+  r.setEnabled(true);
+  r.setEnabled(false);
+  r.setEnabled(true);
+  o.setActive(false);
+  o.setActive(true);
+  runner.step(3);
+  EXPECT_EQ(journal.starting("gate.start").size(), 1u);
+  o.setActive(false);
+  o.setActive(true);
+  runner.step();
+  EXPECT_EQ(journal.starting("gate.start").size(), 1u);
+}
+
 TEST_F(Lifecycle, HandlesReadEmptyOnceTheTargetIsDestroyed) {
   SceneObject& o = world.createObject("Cloud");
   SceneObject& child = world.createObject("Rain", &o);

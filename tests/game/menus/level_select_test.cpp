@@ -1,13 +1,22 @@
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/backend/headless/headless_runner.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/preference_store.h"
+#include "engine/io/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/data/catalogue_json.h"
+#include "game/data/data_manager.h"
 #include "game/data/g.h"
 #include "game/data/level_progress.h"
 #include "game/flow/game_manager.h"
@@ -190,3 +199,103 @@ TEST_F(Replaying, SolvingTheLastLevelSaysThatTheLevelsComeRoundAgain) {
 }
 
 }  // namespace
+
+// A copy of the shipped resources whose catalogues hold 6,000 levels, the shipped scenes over and over under
+// new ids: a scene catalogue of about 21 MB as the level maker writes it, larger than any other resource may
+// be. A level far down it starts and plays, and the level select opens on its page, with that page's tiles
+// only.
+class LargeCatalogue : public ::testing::Test {
+ protected:
+  static constexpr int kLevels = 6000;
+
+  LargeCatalogue() {
+    namespace fs = std::filesystem;
+    root_ = fs::temp_directory_path() / ("mishap_large_catalogue_" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::copy(MISHAP_RESOURCES, root_, fs::copy_options::recursive);
+    game::GameData gd;
+    game::readRecord(readFile(root_ / "game_data.json"), "game_data", gd);
+    game::GameLevelData gld;
+    std::string schema;
+    game::readRecord(readFile(root_ / "game_level_data.json"), "game_level_data", gld, &schema);
+    const std::vector<game::SceneData> shipped = gld.sceneData;
+    gd.levels.clear();
+    gd.dataConfigs.clear();
+    gld.sceneData.clear();
+    for (int id = 1; id <= kLevels; ++id) {
+      gd.levels.push_back({id, 0, id});
+      gd.dataConfigs.push_back({id, id, "Hint of level " + std::to_string(id), 1, 0});
+      gld.sceneData.push_back(shipped[static_cast<std::size_t>(id - 1) % shipped.size()]);
+      gld.sceneData.back().id = id;
+    }
+    writeFile(root_ / "game_data.json", game::writeRecord(gd));
+    writeFile(root_ / "game_level_data.json",
+              game::writeRecord(gld, game::JsonWriter::Style::Indented, schema));
+    // Dated back, as files nobody is writing are, so that the game may keep what it read.
+    for (const char* file : {"game_data.json", "game_level_data.json"})
+      fs::last_write_time(root_ / file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    runner = test::quietGame(root_.string());
+  }
+  ~LargeCatalogue() override {
+    runner.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  engine::World& world() { return runner->world(); }
+
+  static std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static void writeFile(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+
+  std::filesystem::path root_;
+  std::unique_ptr<engine::HeadlessRunner> runner;
+};
+
+TEST_F(LargeCatalogue, ALevelFarDownStartsAndTheSelectBuildsTheShownPageOnly) {
+  ASSERT_GT(std::filesystem::file_size(root_ / "game_level_data.json"), engine::kMaxResourceBytes);
+  test::playLevel(*runner, 5990);
+  ASSERT_TRUE(game::GameManager::instance);
+  EXPECT_EQ(game::GameManager::instance->curLevel, 5990);
+  EXPECT_EQ(game::GameManager::instance->curLevelData.id, 5990);
+  ASSERT_EQ(world().failures(), 0u) << world().firstFailure();
+
+  world().loadScene("LevelSelectScene");
+  runner->step(2);
+  engine::SceneObject* grid = world().find("Canvas/LevelSelect/Grid");
+  ASSERT_TRUE(grid);
+  auto& select = *world().find("Canvas/LevelSelect")->getComponent<game::LevelSelectUI>();
+  EXPECT_EQ(select.PageCount(), kLevels / game::LevelSelectUI::kTilesPerPage);
+  EXPECT_EQ(world().find("Canvas/LevelSelect/Pages/Page")->getComponent<engine::Text>()->text, "500 / 500");
+  EXPECT_EQ(grid->childCount(), 1u);
+  const engine::SceneObject* next = world().find("Canvas/LevelSelect/Grid/Page500/Level5990");
+  ASSERT_TRUE(next);
+  EXPECT_FALSE(next->findChild("Solved")->activeSelf()) << "the next level";
+  EXPECT_TRUE(world().find("Canvas/LevelSelect/Grid/Page500/Level5989/Solved")) << "a solved one";
+  EXPECT_TRUE(world().find("Canvas/LevelSelect/Grid/Page500/Level6000/Lock")) << "a locked one";
+
+  select.PrevPage();
+  EXPECT_FALSE(world().find("Canvas/LevelSelect/Grid/Page500")) << "the page left is gone at once";
+  EXPECT_TRUE(world().find("Canvas/LevelSelect/Grid/Page499/Level5977"));
+  EXPECT_TRUE(world().find("Canvas/LevelSelect/Grid/Page499/Level5988"));
+  runner->step();
+  EXPECT_EQ(grid->childCount(), 1u) << "and freed with the frame";
+  EXPECT_EQ(world().failures(), 0u) << world().firstFailure();
+}
+
+// One past the catalogues' limit the level cannot start, and the player reads which file is at fault.
+TEST_F(LargeCatalogue, ACatalogueTooLargeIsToldOnTheScreen) {
+  std::filesystem::resize_file(root_ / "game_level_data.json", game::kMaxCatalogueBytes + 1);
+  std::filesystem::last_write_time(root_ / "game_level_data.json",
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  test::playLevel(*runner, 1);
+  runner->runFor(1);
+  EXPECT_EQ(world().failures(), 1u);
+  const engine::SceneObject* toast = world().find("Canvas/Toast/Text");
+  ASSERT_TRUE(toast) << "no toast shown";
+  const std::string& text = toast->getComponent<engine::Text>()->text;
+  EXPECT_EQ(text, "Cannot read game_level_data");
+}
