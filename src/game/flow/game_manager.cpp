@@ -15,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/text.h"
 #include "game/audio/audio_manager.h"
+#include "game/audio/music_director.h"
 #include "game/data/g.h"
 #include "game/data/level_progress.h"
 #include "game/flow/fly_coin.h"
@@ -48,7 +49,36 @@ namespace game {
 
 engine::Handle<GameManager> GameManager::instance;
 
+namespace {
+
+bool shown(const engine::Handle<engine::SceneObject>& o) {
+  return o && o->activeInHierarchy();
+}
+
+// What the screen shows, as far as the music cares.
+MusicScreen musicScreen() {
+  const GameManager* game = GameManager::instance.get();
+  if (!game) return MusicScreen::Menu;
+  if (game->isMakeScene) return MusicScreen::None;
+  if (const ResultUI* result = game->resultUI.get(); result && result->object().activeInHierarchy())
+    return shown(result->successPanel) ? MusicScreen::Success : MusicScreen::Fail;
+  if (const PlayUI* hud = game->playUI.get(); hud && shown(hud->playPanel)) return MusicScreen::Play;
+  return MusicScreen::Menu;
+}
+
+// The folders below the flow report to it through these: each reads the instance at the time of the call.
+void registerWithTheFoldersBelow() {
+  PlayHost::registerFinder([]() -> PlayHost* { return GameManager::instance.get(); });
+  MusicDirector::registerScreenReport(musicScreen);
+  PlayUI::registerCoinFlight([](int amount, int count, engine::Vec3 startPos) {
+    GameManager::instance->FlyCoins(amount, count, startPos);
+  });
+}
+
+}  // namespace
+
 void GameManager::onCreate() {
+  registerWithTheFoldersBelow();
   claimInstance(instance, *this);
   Comfort::apply(world());  // also for a run that starts in the play scene
 }

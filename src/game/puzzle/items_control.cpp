@@ -21,14 +21,13 @@
 #include "game/actors/lv5_item_change.h"
 #include "game/audio/audio_manager.h"
 #include "game/data/g.h"
-#include "game/flow/game_manager.h"
-#include "game/flow/pause_ui.h"
 #include "game/hud/play_ui.h"
 #include "game/puzzle/attribute_choice.h"
 #include "game/puzzle/game_scene.h"
 #include "game/puzzle/generator.h"
 #include "game/puzzle/item_attribute.h"
 #include "game/puzzle/item_feedback.h"
+#include "game/puzzle/play_host.h"
 #include "game/puzzle/weather_look.h"
 
 namespace game {
@@ -80,7 +79,7 @@ void ItemsControl::SetBgData(const std::vector<engine::Handle<Background>>& data
 
 void ItemsControl::CreateChooseBtns(const std::vector<AttributeType>& attributeList) {
   if (attributeList.size() < kFewestChoiceButtons) return;
-  engine::SceneObject& parent = *GameManager::instance->playUI->chooseBtnParent;
+  engine::SceneObject& parent = *PlayHost::required().hud()->chooseBtnParent;
   for (AttributeType attribute : attributeList) {
     const std::string path = attributeButtonPath(attribute);
     engine::SceneObject* button = nullptr;
@@ -114,7 +113,7 @@ void ItemsControl::TiggerEvent(ItemType item, AttributeType attribute) {
 void ItemsControl::applyEvent(const struct TiggerEvent& event) {
   isEventPlaying = true;
   eventReset_ = false;
-  GameManager::instance->EventStarted();
+  PlayHost::required().EventStarted();
   curAnimaList = event.animaList;
   curAudioList = event.audioList;
   isRight = event.isDeath;
@@ -173,7 +172,7 @@ engine::Vec3 toWorld(engine::World& world, engine::Vec2 screen) {
 void ItemsControl::update() {
   if (!isNeedDrag) return;
   Pointer pointer = readPointer(world().input());
-  if (PauseUI::GamePaused(world())) {
+  if (PlayHost::paused(world())) {
     // A paused level holds the item where it is; a release meanwhile (the button let go to press Resume) is
     // kept for the first frame of play, or the item would stay stuck to a pointer that no longer holds it.
     // An item carried by a tap or by keys is held by no button: it waits for its next tap or key.
@@ -213,7 +212,7 @@ void ItemsControl::update() {
 }
 
 bool ItemsControl::CanPickUp() {
-  return GameManager::instance->gp == GamePhase::Start && !isInvoking("ResetInit");
+  return PlayHost::required().phase() == GamePhase::Start && !isInvoking("ResetInit");
 }
 
 bool ItemsControl::TapToCarry() const {
@@ -224,7 +223,7 @@ bool ItemsControl::TapToCarry() const {
 void ItemsControl::PickUp(engine::SceneObject& item, Carry carry) {
   isDrag = true;
   carry_ = carry;
-  GameManager::instance->playUI->HideHint();
+  PlayHost::required().hud()->HideHint();
   curDragItem = &item;
   if (Lv5ItemChange* look = lookOf(item)) look->Click();
   itemAttribute = item.getComponent<ItemAttribute>();
@@ -258,7 +257,7 @@ bool ItemsControl::keyboardCarry() {
     if (!toggle || !item || !CanPickUp()) return false;
     for (Key k : {Key::C, Key::Space, Key::Return})
       focus.take(k);
-    GameManager::instance->ControlStart({});
+    PlayHost::required().ControlStart({});
     PickUp(item->object(), Carry::Keys);
     keyCarryAt_ = item->object().position();
     heldFor_.fill(0);
@@ -353,7 +352,7 @@ void ItemsControl::ResetInit() {
 void ItemsControl::endEventWhenReset() {
   if (!isEventPlaying || !eventReset_ || curDragItem) return;
   isEventPlaying = false;
-  GameManager::instance->TryAgain();
+  PlayHost::required().TryAgain();
 }
 
 // ---- resolution and playback
@@ -455,10 +454,10 @@ std::shared_ptr<const engine::AudioClip> ItemsControl::GetClip(const std::string
 }
 
 void ItemsControl::ShowResult() {
-  GameManager& manager = *GameManager::instance;
+  PlayHost& manager = PlayHost::required();
   if (isRight) {
     manager.ShowResult(true);
-  } else if (manager.isShowFail) {
+  } else if (manager.showsFail()) {
     manager.ShowResult(false);
   } else {
     for (const Anima& cue : curAnimaList)
