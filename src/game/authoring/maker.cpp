@@ -48,7 +48,7 @@ Maker::SaveResult Maker::SaveData(bool isCover) {
     tell(engine::LogLevel::Error, e.what());
     return SaveResult::Unreadable;
   }
-  if (!level->HasAnswer()) {
+  if (!level->hasAnswer()) {
     dataStr = kNoAnswer;
     return SaveResult::NoAnswer;
   }

@@ -123,7 +123,7 @@ void GameManager::InitGameData() {
 }
 
 void GameManager::replayChosenLevel(int levelCount) {
-  const std::optional<int> chosen = Replay::Chosen(world());
+  const std::optional<int> chosen = Replay::chosen(world());
   isReplay = chosen && *chosen >= 1 && *chosen <= levelCount;
   if (isReplay) curLevel = *chosen;
 }
@@ -169,7 +169,7 @@ void GameManager::ActivateUI() {
       break;
   }
   if (howToPlay)
-    howToPlay->ShowOnFirstLevel(curLevel, GameScene::instance->LvType,
+    howToPlay->showOnFirstLevel(curLevel, GameScene::instance->LvType,
                                 GameScene::instance->IsDragTiggerEvent);
 }
 
@@ -220,7 +220,7 @@ void GameManager::NextLevel() {
   }
   // After a replay the player goes on with the level the stored number names.
   if (isReplay)
-    Replay::Clear(world());
+    Replay::clear(world());
   else
     AddLevel();
   ReloadLevel();
@@ -312,7 +312,7 @@ void GameManager::TakeLevelOfScene(int sceneId) {
 
 void GameManager::EndPlay() {
   GameScene& scene = *GameScene::instance;
-  scene.itemControl->StopPlay();
+  scene.itemControl->stopPlay();
   // Its cues' sounds too: a sound still playing under its name would keep the next play's from starting.
   if (AudioManager* audio = AudioManager::instance.get()) audio->StopAllSfx();
   stopAllRoutines();  // a result on its way, coins in flight

@@ -23,7 +23,7 @@ void GameScene::onCreate() {
 
 void GameScene::CreateScene(const SceneData& data) {
   ++builds;
-  itemControl->StopPlay();
+  itemControl->stopPlay();
   curData = data;
   LvType = data.type;
   itemControl->SetEventPoint(data.eventPoints);

@@ -57,7 +57,7 @@ void ItemsControl::SetMainItem(engine::Handle<ItemAttribute> item) {
     if (!main->object().getComponent<WeatherLook>()) main->object().addComponent<WeatherLook>();
 }
 
-void ItemsControl::StopPlay() {
+void ItemsControl::stopPlay() {
   for (const char* call : {"BackItem", "ResetInit", "PlayAnimaList", "PlayAudioList", "ShowResult"})
     cancelInvoke(call);
   // The hint's walk, whose next glide would take whichever item is the main one by then.
@@ -187,11 +187,11 @@ void ItemsControl::update() {
   if (keyboardCarry()) return;
   // A press while the item is on its way back is ignored: the return runs to its end first, so the item is
   // always either carried or at its start.
-  if (pointer.down && !isDrag && CanPickUp()) {
+  if (pointer.down && !isDrag && canPickUp()) {
     const engine::Vec3 at = toWorld(world(), pointer.position);
     engine::Collider2D* hit = engine::PhysicsSystem::of(world()).overlapPointFirst({at.x, at.y});
     if (hit && hit->object().tag() == "Control") {
-      PickUp(hit->object(), Carry::Held);
+      pickUp(hit->object(), Carry::Held);
       pressedAt_ = pointer.position;
       pickedByTouch_ = world().input().touchCount() > 0;
     }
@@ -199,38 +199,38 @@ void ItemsControl::update() {
     tapBegun_ = true;
   }
   if (pointer.up && isDrag) {
-    if (carry_ == Carry::Held && TapToCarry() &&
+    if (carry_ == Carry::Held && tapToCarry() &&
         engine::distance({pointer.position.x, pointer.position.y, 0}, {pressedAt_.x, pressedAt_.y, 0}) <
             kTapPixels) {
       carry_ = Carry::Tapped;  // a tap on the item: it goes on following the pointer until the next tap
       tapBegun_ = false;
     } else if (carry_ == Carry::Held || (carry_ == Carry::Tapped && tapBegun_)) {
-      DropItem();
+      dropItem();
     }
   }
   if (isDrag) MoveItem();
 }
 
-bool ItemsControl::CanPickUp() {
+bool ItemsControl::canPickUp() {
   return PlayHost::required().phase() == GamePhase::Start && !isInvoking("ResetInit");
 }
 
-bool ItemsControl::TapToCarry() const {
+bool ItemsControl::tapToCarry() const {
   // Read at each tap: the settings can be opened during play, and a changed switch counts at once.
   return world().prefs().getInt(G::TAP_TO_CARRY, 0) != 0;
 }
 
-void ItemsControl::PickUp(engine::SceneObject& item, Carry carry) {
+void ItemsControl::pickUp(engine::SceneObject& item, Carry carry) {
   isDrag = true;
   carry_ = carry;
   PlayHost::required().hud()->HideHint();
   curDragItem = &item;
   if (Lv5ItemChange* look = lookOf(item)) look->Click();
   itemAttribute = item.getComponent<ItemAttribute>();
-  feedbackOf(item).Picked();
+  feedbackOf(item).picked();
 }
 
-void ItemsControl::DropItem() {
+void ItemsControl::dropItem() {
   if (Lv5ItemChange* look = lookOf(*curDragItem)) look->UnClick();
   isDrag = false;
   carry_ = Carry::Held;
@@ -239,7 +239,7 @@ void ItemsControl::DropItem() {
     invoke("BackItem", curResultDelay);
   } else {
     world().log().info("无法触发事件");
-    feedbackOf(*curDragItem).Missed();
+    feedbackOf(*curDragItem).missed();
     BackItem();
   }
 }
@@ -254,11 +254,11 @@ bool ItemsControl::keyboardCarry() {
   const bool toggle = pressed(Key::C) || (noButton && (pressed(Key::Space) || pressed(Key::Return)));
   if (!isDrag) {
     ItemAttribute* item = mainItem.get();
-    if (!toggle || !item || !CanPickUp()) return false;
+    if (!toggle || !item || !canPickUp()) return false;
     for (Key k : {Key::C, Key::Space, Key::Return})
       focus.take(k);
     PlayHost::required().ControlStart({});
-    PickUp(item->object(), Carry::Keys);
+    pickUp(item->object(), Carry::Keys);
     keyCarryAt_ = item->object().position();
     heldFor_.fill(0);
     MoveItem();
@@ -268,7 +268,7 @@ bool ItemsControl::keyboardCarry() {
   if (pressed(Key::Return) || toggle) {
     for (Key k : {Key::C, Key::Space, Key::Return})
       focus.take(k);
-    DropItem();
+    dropItem();
     return true;
   }
   // A press moves one small step; held on, the item glides, and faster after a moment.

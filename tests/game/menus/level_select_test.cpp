@@ -154,7 +154,7 @@ TEST_F(Replaying, TheNextLevelFromTheSelectIsPlayedNotReplayed) {
 
 TEST_F(Replaying, ARetryOfAReplayStaysAReplayAndTheMenuEndsIt) {
   world().prefs().setInt(game::G::LEVEL, 4);
-  game::Replay::Choose(world(), 2);
+  game::Replay::choose(world(), 2);
   test::playLevel(*runner, 4);
   EXPECT_TRUE(gm().isReplay);
   gm().ReloadLevel();
