@@ -155,6 +155,30 @@ class Parser {
     return p;
   }
 
+  // `drag FROM TO`: the six steps a drag of the left button takes, each a frame apart (docs/automation.md),
+  // with the text of each as its own command would have it, for the trace.
+  std::vector<std::pair<std::string, ScriptAction>> drag(const Line& line) const {
+    static constexpr std::string_view usage = "drag FROM TO`, each point `X Y` or `world X Y";
+    const auto& w = line.words;
+    const std::size_t fromWords = w.size() > 1 && w[1] == "world" ? 3 : 2;
+    if (w.size() < 1 + fromWords) fail(fmt::format("expected `{}`", usage));
+    const std::vector<std::string_view> fromPart(w.begin(),
+                                                 w.begin() + static_cast<std::ptrdiff_t>(1 + fromWords));
+    const ScriptPosition from = position(fromPart, 1, usage);
+    const ScriptPosition to = position(w, 1 + fromWords, usage);
+    const auto words = [&](std::size_t first, std::size_t last) {
+      std::string out;
+      for (std::size_t i = first; i < last; ++i)
+        out += fmt::format(" {}", w[i]);
+      return out;
+    };
+    const std::string fromText = words(1, 1 + fromWords), toText = words(1 + fromWords, w.size());
+    const WaitCommand frame{1};
+    return {{"press" + fromText, PointerCommand{PointerCommand::Action::Press, from}}, {"wait 1f", frame},
+            {"move" + toText, PointerCommand{PointerCommand::Action::Move, to}},       {"wait 1f", frame},
+            {"release" + toText, PointerCommand{PointerCommand::Action::Release, to}}, {"wait 1f", frame}};
+  }
+
   ScriptAction command(const Line& line) const {
     const auto& w = line.words;
     const std::string_view name = w[0];
@@ -196,7 +220,7 @@ class Parser {
       return ScreenshotCommand{std::string(line.rest)};
     }
     fail(fmt::format(
-        "unknown command \"{}\" (the commands are press, move, release, wheel, touch, key, focus, tap, "
+        "unknown command \"{}\" (the commands are press, move, release, drag, wheel, touch, key, focus, tap, "
         "wait, wait until, screenshot, state and expect)",
         name));
   }
@@ -334,8 +358,14 @@ Script parseScript(std::string_view text, const std::string& file) {
     const Line line = split(content);
     ++number;
     pos = end + 1;
-    if (!line.words.empty())
-      script.commands.push_back({number, std::string(content), Parser(file, number).command(line)});
+    if (line.words.empty()) continue;
+    const Parser parser(file, number);
+    if (line.words[0] == "drag") {
+      for (auto& [stepText, action] : parser.drag(line))
+        script.commands.push_back({number, std::move(stepText), std::move(action)});
+    } else {
+      script.commands.push_back({number, std::string(content), parser.command(line)});
+    }
   }
   return script;
 }

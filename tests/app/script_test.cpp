@@ -109,7 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"wait 1.5f", "\"1.5f\" is not a whole number of frames"},
         Bad{"wait -3f", "\"-3f\" is not a whole number of frames"},
         Bad{"wait 99999999f", "is not a whole number of frames from 0 to 10000000"},
-        Bad{"wait 1e9", "longer than 10000000 frames"}));
+        Bad{"wait 1e9", "longer than 10000000 frames"}, Bad{"drag 1 2", "expected `drag FROM TO`"},
+        Bad{"drag world 1 2 3", "expected `drag FROM TO`"}, Bad{"drag 1 2 3 4 5", "expected `drag FROM TO`"},
+        Bad{"drag 1 x world 3 4", "\"x\" is not a number"}));
 
 TEST(Script, KeepsLineNumbersTextAndOrderOverBlankAndCommentLines) {
   const auto script = app::parseScript("\n# setup\nwait 2f\n\n  press 1 2   # down\r\nwait 1f", "s.txt");
@@ -119,6 +121,23 @@ TEST(Script, KeepsLineNumbersTextAndOrderOverBlankAndCommentLines) {
   EXPECT_EQ(script.commands[1].text, "press 1 2");
   EXPECT_EQ(script.commands[2].line, 6);
   EXPECT_TRUE(app::parseScript("", "s.txt").commands.empty());
+}
+
+// A drag is the six lines it stands for, press, move and release a frame apart, each on the drag's line, with
+// each point taken as its own command takes it (a world point through the camera of its own frame).
+TEST(Script, ADragIsItsSixStepsOnItsLine) {
+  const std::string steps =
+      "press world -3.5 4.5\nwait 1f\nmove 540 960\nwait 1f\nrelease 540 960\nwait 1f\n";
+  const auto longhand = app::parseScript(steps, "s.txt");
+  for (const char* line : {"drag world -3.5 4.5 540 960", "drag  world -3.5 4.5   540 960  # the sun"}) {
+    const auto script = app::parseScript(std::string("wait 2f\n") + line, "s.txt");
+    ASSERT_EQ(script.commands.size(), 7u) << line;
+    for (std::size_t i = 0; i < 6; ++i) {
+      EXPECT_EQ(script.commands[i + 1].line, 2);
+      EXPECT_EQ(script.commands[i + 1].text, longhand.commands[i].text);
+      EXPECT_EQ(script.commands[i + 1].action, longhand.commands[i].action) << longhand.commands[i].text;
+    }
+  }
 }
 
 TEST(Script, AFileThatCannotBeOpenedIsNamed) {

@@ -27,10 +27,10 @@ void Lv5LightAnima::PlayLight(std::size_t index) {
   if (FlashLimit::tryNow(world(), light->name()))
     strike(*light);
   else
-    startRoutine(LightUp(index));
+    startRoutine(lightUp(index));
 }
 
-engine::Routine Lv5LightAnima::LightUp(std::size_t index) {
+engine::Routine Lv5LightAnima::lightUp(std::size_t index) {
   if (engine::SceneObject* waiting = lightList[index].get())
     co_await FlashLimit::turn(world(), waiting->name());
   if (engine::SceneObject* light = lightList[index].get()) strike(*light);

@@ -38,7 +38,7 @@ class Lv5LightAnima : public CodeAnimationBase {
 
  private:
   void PlayLight(std::size_t index);
-  engine::Routine LightUp(std::size_t index);  // waits for its turn first
+  engine::Routine lightUp(std::size_t index);  // waits for its turn first
   static void strike(engine::SceneObject& light);
 };
 

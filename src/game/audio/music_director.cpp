@@ -3,27 +3,20 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_builder.h"
-#include "game/flow/game_manager.h"
-#include "game/flow/result_ui.h"
-#include "game/hud/play_ui.h"
 
 namespace game {
 namespace {
 
-bool shown(const engine::Handle<engine::SceneObject>& o) {
-  return o && o->activeInHierarchy();
-}
+MusicDirector::ScreenReport screenReport = nullptr;
 
 }  // namespace
 
 MusicScreen MusicDirector::screen() const {
-  const GameManager* game = GameManager::instance.get();
-  if (!game) return MusicScreen::Menu;
-  if (game->isMakeScene) return MusicScreen::None;
-  if (const ResultUI* result = game->resultUI.get(); result && result->object().activeInHierarchy())
-    return shown(result->successPanel) ? MusicScreen::Success : MusicScreen::Fail;
-  if (const PlayUI* hud = game->playUI.get(); hud && shown(hud->playPanel)) return MusicScreen::Play;
-  return MusicScreen::Menu;
+  return screenReport ? screenReport() : MusicScreen::Menu;
+}
+
+void MusicDirector::registerScreenReport(ScreenReport report) {
+  screenReport = report;
 }
 
 void MusicDirector::lateUpdate() {

@@ -20,8 +20,11 @@ class MusicDirector : public engine::Component {
 
   static constexpr int kSteadyFrames = 3;
 
-  // The screen the game shows now.
+  // The screen the game shows now, as the flow above reports it; before the flow registered its report (no
+  // level was ever set up), the menu.
   MusicScreen screen() const;
+  using ScreenReport = MusicScreen (*)();
+  static void registerScreenReport(ScreenReport report);
   MusicScreen playing() const { return playing_; }
 
   static void describe(engine::TypeBuilder<MusicDirector>& t);

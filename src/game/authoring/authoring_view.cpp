@@ -21,6 +21,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/sprite_shape.h"
 #include "engine/ui/keyboard_focus.h"
+#include "engine/ui/pointer_shape.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget.h"
 #include "game/authoring/authored_scene.h"
@@ -29,6 +30,7 @@
 #include "game/authoring/maker.h"
 #include "game/authoring/set_event_point.h"
 #include "game/flow/game_manager.h"
+#include "game/puzzle/draggable_under_pointer.h"
 
 namespace game {
 
@@ -476,5 +478,12 @@ void AuthoringView::onDestroy() {
 }
 
 void AuthoringView::describe(engine::TypeBuilder<AuthoringView>&) {}
+
+void tellWhatCanBeDragged(engine::World& world) {
+  engine::setDraggableTest(world, [&world](engine::Vec2 screen) {
+    AuthoringView* maker = world.findComponent<AuthoringView>();
+    return (maker && maker->draggableAt(screen)) || controlItemDraggableAt(world, screen);
+  });
+}
 
 }  // namespace game

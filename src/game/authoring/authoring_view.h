@@ -124,4 +124,8 @@ class AuthoringView : public engine::Component {
   std::string fileLine_;
 };
 
+// Tells the engine's pointer shape what the player can drag: the control item, or in the level maker what
+// the maker drags.
+void tellWhatCanBeDragged(engine::World& world);
+
 }  // namespace game

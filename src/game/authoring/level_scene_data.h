@@ -42,7 +42,7 @@ class LevelSceneData : public engine::Component {
   // a child of the root or a component the build reads is missing.
   const SceneData& GetLevelSceneData();
   // Whether some build found a death event and so an answer; a new component has none.
-  bool HasAnswer() const { return hasAnswer_; }
+  bool hasAnswer() const { return hasAnswer_; }
 
   void SetBgNames();
   void SetAudioNames();

@@ -37,7 +37,7 @@ Maker::SaveResult Maker::SaveData(bool isCover) {
     tell(engine::LogLevel::Error, e.what());
     return SaveResult::Unreadable;
   }
-  if (!level->HasAnswer()) {
+  if (!level->hasAnswer()) {
     dataStr = kNoAnswer;
     return SaveResult::NoAnswer;
   }

@@ -19,8 +19,8 @@ std::string Look::itemKey() const {
   return "look_" + std::string(id);
 }
 
-const std::vector<Look>& Looks() {
-  static const std::vector<Look> looks = {
+const std::vector<Look>& looksForSale() {
+  static const std::vector<Look> table = {
       {"classic_sun", ItemType::Sun, "CLASSIC", 0, {}},
       {"classic_cloud", ItemType::Cloud, "CLASSIC", 0, {}},
       {"shades", ItemType::Sun, "SHADES", 120, {{"Sprite/sun_face", "Sprite/look_shades_face"}}},
@@ -51,17 +51,17 @@ const std::vector<Look>& Looks() {
        400,
        {{"Sprite/cloud", "Sprite/look_storm_cloud"}, {"Sprite/cloud_shade", "Sprite/look_storm_shade"}}},
   };
-  return looks;
+  return table;
 }
 
-const Look* FindLook(std::string_view id) {
-  const auto& looks = Looks();
-  const auto it = std::find_if(looks.begin(), looks.end(), [&](const Look& l) { return l.id == id; });
-  return it == looks.end() ? nullptr : &*it;
+const Look* findLook(std::string_view id) {
+  const auto& all = looksForSale();
+  const auto it = std::find_if(all.begin(), all.end(), [&](const Look& l) { return l.id == id; });
+  return it == all.end() ? nullptr : &*it;
 }
 
-const Look& ClassicLook(ItemType item) {
-  for (const Look& look : Looks())
+const Look& classicLook(ItemType item) {
+  for (const Look& look : looksForSale())
     if (look.item == item && look.price == 0) return look;
   throw std::logic_error("no classic look for a control item");
 }
@@ -70,12 +70,12 @@ const std::string& Wardrobe::choiceKey(ItemType item) {
   return item == ItemType::Sun ? SUN_LOOK : CLOUD_LOOK;
 }
 
-bool Wardrobe::Owns(engine::World& world, const Look& look) {
+bool Wardrobe::owns(engine::World& world, const Look& look) {
   return look.price == 0 || G::dc(world).GetItemAmount(look.itemKey()) >= 1;
 }
 
-Wardrobe::Purchase Wardrobe::Buy(engine::World& world, const Look& look) {
-  if (Owns(world, look)) return Purchase::AlreadyOwned;
+Wardrobe::Purchase Wardrobe::buy(engine::World& world, const Look& look) {
+  if (owns(world, look)) return Purchase::AlreadyOwned;
   DataCenter& dc = G::dc(world);
   if (!dc.UseItem(G::MONEY, look.price)) return Purchase::NotEnoughMoney;
   dc.AddItem(look.itemKey(), 1);
@@ -84,21 +84,21 @@ Wardrobe::Purchase Wardrobe::Buy(engine::World& world, const Look& look) {
   return Purchase::Bought;
 }
 
-bool Wardrobe::Choose(engine::World& world, const Look& look) {
-  if (!Owns(world, look)) return false;
+bool Wardrobe::choose(engine::World& world, const Look& look) {
+  if (!owns(world, look)) return false;
   world.prefs().setString(choiceKey(look.item), look.id);
   world.prefs().save();
   return true;
 }
 
-const Look& Wardrobe::Chosen(engine::World& world, ItemType item) {
-  const Look* look = FindLook(world.prefs().getString(choiceKey(item)));
-  if (look && look->item == item && Owns(world, *look)) return *look;
-  return ClassicLook(item);
+const Look& Wardrobe::chosen(engine::World& world, ItemType item) {
+  const Look* look = findLook(world.prefs().getString(choiceKey(item)));
+  if (look && look->item == item && owns(world, *look)) return *look;
+  return classicLook(item);
 }
 
-void Wardrobe::Dress(engine::World& world, engine::SceneObject& controlItem, ItemType item) {
-  const Look& look = Chosen(world, item);
+void Wardrobe::dress(engine::World& world, engine::SceneObject& controlItem, ItemType item) {
+  const Look& look = chosen(world, item);
   if (look.sprites.empty()) return;
   engine::Trace::emit(world, "look_worn",
                       {{"look", std::string(look.id)}, {"item", std::string(memberName(item))}});

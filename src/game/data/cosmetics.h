@@ -29,9 +29,9 @@ struct Look {
 };
 
 // The looks for sale, the classic ones first, each item's in shop order.
-const std::vector<Look>& Looks();
-const Look* FindLook(std::string_view id);
-const Look& ClassicLook(ItemType item);
+const std::vector<Look>& looksForSale();
+const Look* findLook(std::string_view id);
+const Look& classicLook(ItemType item);
 
 // The player's looks: what was bought and which one each control item wears. Purchases live in the item map
 // (the data center must have loaded it), the choice under a preference key per item; both are written to
@@ -44,15 +44,15 @@ struct Wardrobe {
 
   enum class Purchase { Bought, AlreadyOwned, NotEnoughMoney };
 
-  static bool Owns(engine::World& world, const Look& look);
+  static bool owns(engine::World& world, const Look& look);
   // Pays the price, keeps the look and puts it on, in one save; with too little money nothing changes.
-  static Purchase Buy(engine::World& world, const Look& look);
+  static Purchase buy(engine::World& world, const Look& look);
   // Puts an owned look on; false (and nothing changes) for a look the player does not own.
-  static bool Choose(engine::World& world, const Look& look);
+  static bool choose(engine::World& world, const Look& look);
   // The look the item wears: the stored choice while the player owns it, else the classic one.
-  static const Look& Chosen(engine::World& world, ItemType item);
+  static const Look& chosen(engine::World& world, ItemType item);
   // Swaps the sprites of a control item made from its template for those of its chosen look.
-  static void Dress(engine::World& world, engine::SceneObject& controlItem, ItemType item);
+  static void dress(engine::World& world, engine::SceneObject& controlItem, ItemType item);
 };
 
 }  // namespace game

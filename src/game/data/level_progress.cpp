@@ -38,15 +38,15 @@ ReplayChoice& choice(engine::World& world) {
 
 }  // namespace
 
-void Replay::Choose(engine::World& world, int position) {
+void Replay::choose(engine::World& world, int position) {
   choice(world).position = position;
 }
 
-void Replay::Clear(engine::World& world) {
+void Replay::clear(engine::World& world) {
   choice(world).position.reset();
 }
 
-std::optional<int> Replay::Chosen(engine::World& world) {
+std::optional<int> Replay::chosen(engine::World& world) {
   return choice(world).position;
 }
 

@@ -36,9 +36,9 @@ struct LevelProgress {
 // and leaves the stored "Level" alone. Kept in memory for the running game only: a relaunch goes back to the
 // stored level, so a replay can never change progress.
 struct Replay {
-  static void Choose(engine::World& world, int position);
-  static void Clear(engine::World& world);
-  static std::optional<int> Chosen(engine::World& world);
+  static void choose(engine::World& world, int position);
+  static void clear(engine::World& world);
+  static std::optional<int> chosen(engine::World& world);
 };
 
 }  // namespace game

@@ -48,7 +48,7 @@ class CharacterController2D : public engine::Component {
   bool resetSpeedOnLand = false;
 
   bool CanMove() const { return canMove_; }
-  void SetCanMove(bool canMove) { canMove_ = canMove; }
+  void setCanMove(bool canMove) { canMove_ = canMove; }
   // Holds `item` in the hand, at the hand's own place and turn.
   void GrabItem(engine::SceneObject& item);
   // Re-skins the animated body with another sprite set.

@@ -16,6 +16,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/text.h"
 #include "game/audio/audio_manager.h"
+#include "game/audio/music_director.h"
 #include "game/data/g.h"
 #include "game/data/level_progress.h"
 #include "game/flow/fly_coin.h"
@@ -56,7 +57,36 @@ constexpr float kStartFailureSeconds = 24 * 60 * 60;
 
 engine::Handle<GameManager> GameManager::instance;
 
+namespace {
+
+bool shown(const engine::Handle<engine::SceneObject>& o) {
+  return o && o->activeInHierarchy();
+}
+
+// What the screen shows, as far as the music cares.
+MusicScreen musicScreen() {
+  const GameManager* game = GameManager::instance.get();
+  if (!game) return MusicScreen::Menu;
+  if (game->isMakeScene) return MusicScreen::None;
+  if (const ResultUI* result = game->resultUI.get(); result && result->object().activeInHierarchy())
+    return shown(result->successPanel) ? MusicScreen::Success : MusicScreen::Fail;
+  if (const PlayUI* hud = game->playUI.get(); hud && shown(hud->playPanel)) return MusicScreen::Play;
+  return MusicScreen::Menu;
+}
+
+// The folders below the flow report to it through these: each reads the instance at the time of the call.
+void registerWithTheFoldersBelow() {
+  PlayHost::registerFinder([]() -> PlayHost* { return GameManager::instance.get(); });
+  MusicDirector::registerScreenReport(musicScreen);
+  PlayUI::registerCoinFlight([](int amount, int count, engine::Vec3 startPos) {
+    GameManager::instance->FlyCoins(amount, count, startPos);
+  });
+}
+
+}  // namespace
+
 void GameManager::onCreate() {
+  registerWithTheFoldersBelow();
   claimInstance(instance, *this);
   Comfort::apply(world());  // also for a run that starts in the play scene
 }
@@ -105,7 +135,7 @@ void GameManager::InitGameData() {
 }
 
 void GameManager::replayChosenLevel(int levelCount) {
-  const std::optional<int> chosen = Replay::Chosen(world());
+  const std::optional<int> chosen = Replay::chosen(world());
   isReplay = chosen && *chosen >= 1 && *chosen <= levelCount;
   if (isReplay) curLevel = *chosen;
 }
@@ -151,7 +181,7 @@ void GameManager::ActivateUI() {
       break;
   }
   if (howToPlay)
-    howToPlay->ShowOnFirstLevel(curLevel, GameScene::instance->LvType,
+    howToPlay->showOnFirstLevel(curLevel, GameScene::instance->LvType,
                                 GameScene::instance->IsDragTiggerEvent);
 }
 
@@ -202,7 +232,7 @@ void GameManager::NextLevel() {
   }
   // After a replay the player goes on with the level the stored number names.
   if (isReplay)
-    Replay::Clear(world());
+    Replay::clear(world());
   else
     AddLevel();
   ReloadLevel();
@@ -294,7 +324,7 @@ void GameManager::TakeLevelOfScene(int sceneId) {
 
 void GameManager::EndPlay() {
   GameScene& scene = *GameScene::instance;
-  scene.itemControl->StopPlay();
+  scene.itemControl->stopPlay();
   // Its cues' sounds too: a sound still playing under its name would keep the next play's from starting.
   if (AudioManager* audio = AudioManager::instance.get()) audio->StopAllSfx();
   stopAllRoutines();  // a result on its way, coins in flight

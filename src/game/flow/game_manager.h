@@ -11,6 +11,7 @@
 #include "engine/math/math.h"
 #include "game/data/records.h"
 #include "game/flow/user_input.h"
+#include "game/puzzle/play_host.h"
 
 namespace engine {
 class Prototype;
@@ -24,13 +25,10 @@ class PlayUI;
 class SettingsUI;
 class ResultUI;
 
-// The phase of a level; it decides whether pointer input is read and whether a drag may begin.
-enum class GamePhase { Prepare = 0, Start = 1, Play = 2, GameOver = 3, DoNothing = 4 };
-
 // Runs one level of the play scene: loads the data, chooses the level from the stored level number, has the
 // scene built, and either begins play or waits on the start panel. A new one comes with every load of the
 // play scene; the first live one is the instance and any other removes its object.
-class GameManager : public engine::Component {
+class GameManager : public engine::Component, public PlayHost {
  public:
   static engine::Handle<GameManager> instance;
 
@@ -82,7 +80,7 @@ class GameManager : public engine::Component {
   void NextLevel();
 
   // The result screen, 1 scaled second after a drop was resolved.
-  void ShowResult(bool isSuccess);
+  void ShowResult(bool isSuccess) override;
   engine::Routine ShowResult_(bool isSuccess, float delay);
   // The reward flight: `count` coins spray around startPos (world position) and fly to the money counter,
   // where the whole amount is added and saved at once. Several flights may run together. A level's reward
@@ -92,7 +90,7 @@ class GameManager : public engine::Component {
   engine::Routine FLyCoins_(int amount, int count, engine::Vec3 startPos, std::optional<int> reachedLevel);
 
   // Gesture callbacks handed to the pointer reader.
-  void ControlStart(engine::Vec2 pos);
+  void ControlStart(engine::Vec2 pos) override;
   void ControlMove(engine::Vec2) {}
   void ControlStationary(engine::Vec2) {}
   void ControlEnd(engine::Vec2) {}
@@ -109,17 +107,22 @@ class GameManager : public engine::Component {
   // The "?" button: the instruction line again, or the how-to-play card while there is no instruction yet.
   void ShowInstruction();
   // The handler of every attribute button.
-  void ItemAttributeBtnOnClick(AttributeType attribute);
+  void ItemAttributeBtnOnClick(AttributeType attribute) override;
 
   // While an event plays (ItemsControl::isEventPlaying) back, hint and the weather choice are put away and do
   // nothing; after a harmless one the player gets them back to try again.
   bool EventPlaying() const;
-  void EventStarted();
-  void TryAgain();
+  void EventStarted() override;
+  void TryAgain() override;
   // The weather may be chosen again with the control bound to ChooseAttributeBtn: on a cloud level with a
   // control item, in play, with the choice panel closed and no event playing.
-  bool CanChooseAgain() const;
+  bool CanChooseAgain() const override;
   const LevelData& CurrentLevelData() const { return curLevelData; }
+
+  // The level in play as the puzzle sees it.
+  GamePhase phase() const override { return gp; }
+  const engine::Handle<PlayUI>& hud() const override { return playUI; }
+  bool showsFail() const override { return isShowFail; }
 
   static void describe(engine::TypeBuilder<GameManager>& t);
 

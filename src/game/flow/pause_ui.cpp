@@ -12,6 +12,7 @@
 #include "game/flow/game_manager.h"
 #include "game/hud/play_ui.h"
 #include "game/menus/settings_ui.h"
+#include "game/puzzle/play_host.h"
 #include "game/singleton.h"
 
 namespace game {
@@ -19,7 +20,7 @@ namespace game {
 engine::Handle<PauseUI> PauseUI::instance;
 
 bool PauseUI::GamePaused(engine::World& world) {
-  return world.clock().timeScale() == 0;
+  return PlayHost::paused(world);
 }
 
 void PauseUI::onCreate() {

@@ -9,7 +9,7 @@
 
 namespace game {
 
-void HowToPlay::ShowOnFirstLevel(int level, ItemType levelType, bool hasControlItem) {
+void HowToPlay::showOnFirstLevel(int level, ItemType levelType, bool hasControlItem) {
   if (level != 1 || world().prefs().getInt(kSeenKey, 0) == 1) return;
   Show(levelType, hasControlItem);
 }

@@ -26,7 +26,7 @@ class HowToPlay : public engine::Component {
   engine::Handle<engine::Text> message;  // set in the layout
 
   // On the first level, unless already seen: shows the card for a level of this kind.
-  void ShowOnFirstLevel(int level, ItemType levelType, bool hasControlItem);
+  void showOnFirstLevel(int level, ItemType levelType, bool hasControlItem);
   // Shows the card whatever was remembered (the "?" button before any instruction).
   void Show(ItemType levelType, bool hasControlItem);
   // Closes the card and remembers it; bound to its button. Nothing happens when it is not showing.

@@ -12,12 +12,16 @@
 #include "engine/ui/widget.h"
 #include "game/audio/audio_manager.h"
 #include "game/data/g.h"
-#include "game/flow/game_manager.h"
 #include "game/hud/tips.h"
 #include "game/menus/haptics.h"
 #include "game/menus/toast_manager.h"
 
 namespace game {
+namespace {
+
+PlayUI::CoinFlight coinFlight = nullptr;
+
+}  // namespace
 
 void PlayUI::onStart() {
   if (tips) tips->Init();
@@ -125,7 +129,12 @@ void PlayUI::tapSound() {
 void PlayUI::TestFlyMoney() {
   tapSound();
   const int amount = world().random().range(50, 200);
-  GameManager::instance->FlyCoins(amount, amount / 10, object().position());
+  if (!coinFlight) throw engine::MissingReference("no reward flight: no game manager was made");
+  coinFlight(amount, amount / 10, object().position());
+}
+
+void PlayUI::registerCoinFlight(CoinFlight flight) {
+  coinFlight = flight;
 }
 
 void PlayUI::TestToast() {

@@ -81,6 +81,9 @@ class PlayUI : public engine::Component {
 
   // Test controls.
   void TestFlyMoney();
+  // The reward flight that TestFlyMoney starts belongs to the flow above, which registers it.
+  using CoinFlight = void (*)(int amount, int count, engine::Vec3 startPos);
+  static void registerCoinFlight(CoinFlight flight);
   void TestToast();
   void TestHapticsFeedback(float intensity);
 

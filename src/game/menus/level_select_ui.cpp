@@ -42,7 +42,7 @@ std::shared_ptr<const engine::Sprite> scenePicture(engine::World& world, int pos
   const SceneData* scene = dc.gld->scene(configs[static_cast<std::size_t>(level.dataId - 1)].sceneId);
   if (!scene || scene->bgNames.empty()) return nullptr;
   try {
-    const auto sprites = SpritesNamedBy(world, "BgPrefabs/" + scene->bgNames.front());
+    const auto sprites = spritesNamedBy(world, "BgPrefabs/" + scene->bgNames.front());
     return sprites.empty() ? nullptr : world.resources().tryLoad<engine::Sprite>(sprites.front());
   } catch (const std::exception& e) {
     world.log().warning("level select: no picture for level {}: {}", position, e.what());
@@ -92,23 +92,23 @@ void LevelSelectUI::build() {
   showPage(levelCount_ > 0 ? (progress.nextPosition() - 1) / kTilesPerPage : 0);
 }
 
-int LevelSelectUI::PageCount() const {
+int LevelSelectUI::pageCount() const {
   return (levelCount_ + kTilesPerPage - 1) / kTilesPerPage;
 }
 
 // Only the page shown has tiles: a catalogue of many thousands of levels opens as fast as one of four.
 void LevelSelectUI::showPage(int index) {
-  page = std::clamp(index, 0, std::max(PageCount() - 1, 0));
+  page = std::clamp(index, 0, std::max(pageCount() - 1, 0));
   if (shownPage_) {
     shownPage_->setActive(false);  // gone from sight and from look-ups now, freed at the end of the frame
     shownPage_->destroy();
   }
   shownPage_ = nullptr;
   if (levelCount_ > 0) buildPage(page);
-  pageText->text = fmt::format("{} / {}", page + 1, std::max(PageCount(), 1));
-  pageText->object().setActive(PageCount() > 1);
+  pageText->text = fmt::format("{} / {}", page + 1, std::max(pageCount(), 1));
+  pageText->object().setActive(pageCount() > 1);
   prevPage->setActive(page > 0);
-  nextPage->setActive(page + 1 < PageCount());
+  nextPage->setActive(page + 1 < pageCount());
 }
 
 void LevelSelectUI::buildPage(int index) {
@@ -149,7 +149,7 @@ void LevelSelectUI::NextPage() {
 
 void LevelSelectUI::Back() {
   tapSound();
-  Replay::Clear(world());
+  Replay::clear(world());
   world().prefs().setInt(G::LOAD_START_UI, G::LOAD_YES);
   world().loadScene(Scenes::PLAY_SCENE);
 }
@@ -163,9 +163,9 @@ void LevelSelectUI::PlayLevel(int position) {
   }
   const bool replay = !progress.isNext(position);
   if (replay)
-    Replay::Choose(world(), position);
+    Replay::choose(world(), position);
   else
-    Replay::Clear(world());
+    Replay::clear(world());
   engine::Trace::emit(world(), "level_chosen", {{"position", position}, {"replay", replay}});
   world().prefs().setInt(G::LOAD_START_UI, G::LOAD_NO);
   world().loadScene(Scenes::PLAY_SCENE);

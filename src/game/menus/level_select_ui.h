@@ -64,7 +64,7 @@ class LevelSelectUI : public engine::Component {
   // A tile's tap: replay a solved level, play the next one; a locked one says which level comes first.
   void PlayLevel(int position);
 
-  int PageCount() const;
+  int pageCount() const;
   static void describe(engine::TypeBuilder<LevelSelectUI>& t);
 
  protected:

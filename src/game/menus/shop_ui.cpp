@@ -35,7 +35,7 @@ const char* templateOf(ItemType item) {
 // The item's sprites as the look dresses them, bottom first.
 std::vector<std::shared_ptr<const engine::Sprite>> layersOf(engine::World& world, const Look& look) {
   std::vector<std::shared_ptr<const engine::Sprite>> layers;
-  for (std::string path : SpritesNamedBy(world, templateOf(look.item))) {
+  for (std::string path : spritesNamedBy(world, templateOf(look.item))) {
     for (const auto& [from, to] : look.sprites)
       if (path == from) path = to;
     if (auto sprite = world.resources().tryLoad<engine::Sprite>(path)) layers.push_back(std::move(sprite));
@@ -44,8 +44,8 @@ std::vector<std::shared_ptr<const engine::Sprite>> layersOf(engine::World& world
 }
 
 LookCard::State stateOf(engine::World& world, const Look& look) {
-  if (&Wardrobe::Chosen(world, look.item) == &look) return LookCard::State::InUse;
-  return Wardrobe::Owns(world, look) ? LookCard::State::Owned : LookCard::State::ForSale;
+  if (&Wardrobe::chosen(world, look.item) == &look) return LookCard::State::InUse;
+  return Wardrobe::owns(world, look) ? LookCard::State::Owned : LookCard::State::ForSale;
 }
 
 }  // namespace
@@ -104,7 +104,7 @@ void ShopUI::onStart() {
 
 void ShopUI::buildShelf(engine::SceneObject& shelf, ItemType item) {
   std::vector<const Look*> looks;
-  for (const Look& look : Looks())
+  for (const Look& look : looksForSale())
     if (look.item == item) looks.push_back(&look);
   for (std::size_t i = 0; i < looks.size(); ++i) {
     const Look& look = *looks[i];
@@ -115,7 +115,7 @@ void ShopUI::buildShelf(engine::SceneObject& shelf, ItemType item) {
     if (engine::Button* button = made.getComponent<engine::Button>()) {
       engine::Handle<ShopUI> self(this);
       button->addListener([self, id = look.id] {
-        if (self) self->TapLook(id);
+        if (self) self->tapLook(id);
       });
     }
     cards_.emplace_back(made.getComponent<LookCard>());
@@ -126,20 +126,20 @@ void ShopUI::refresh() {
   moneyText->text = G::FormatNum(G::dc(world()).GetMoney());
   for (const auto& card : cards_) {
     if (!card) continue;
-    const Look* look = FindLook(card->object().name());
+    const Look* look = findLook(card->object().name());
     if (look) card->Show(*look, stateOf(world(), *look), layersOf(world(), *look));
   }
 }
 
-void ShopUI::TapLook(std::string_view lookId) {
+void ShopUI::tapLook(std::string_view lookId) {
   if (AudioManager* audio = AudioManager::instance.get()) audio->Tap();
-  const Look* look = FindLook(lookId);
+  const Look* look = findLook(lookId);
   if (!look) return;
-  if (Wardrobe::Owns(world(), *look)) {
-    Wardrobe::Choose(world(), *look);
+  if (Wardrobe::owns(world(), *look)) {
+    Wardrobe::choose(world(), *look);
     engine::Trace::emit(world(), "look_chosen", {{"look", std::string(look->id)}});
   } else {
-    switch (Wardrobe::Buy(world(), *look)) {
+    switch (Wardrobe::buy(world(), *look)) {
       case Wardrobe::Purchase::NotEnoughMoney: {
         const int money = G::dc(world()).GetMoney();
         ToastManager::Show(world(),
@@ -165,7 +165,7 @@ void ShopUI::TapLook(std::string_view lookId) {
 std::string ShopUI::BackLabel(engine::World& world) {
   // The play scene opens on the start panel until play has begun in this launch, and on the level after.
   if (world.prefs().getInt(G::LOAD_START_UI, G::LOAD_START_UI_DEFAULT) != G::LOAD_NO) return "BACK TO MENU";
-  const int level = Replay::Chosen(world).value_or(world.prefs().getInt(G::LEVEL, G::LEVEL_DEFAULT));
+  const int level = Replay::chosen(world).value_or(world.prefs().getInt(G::LEVEL, G::LEVEL_DEFAULT));
   return fmt::format("BACK TO LEVEL {}", level);
 }
 

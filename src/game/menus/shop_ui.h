@@ -59,7 +59,7 @@ class ShopUI : public engine::Component {
   void BackToPlay();
   static std::string BackLabel(engine::World& world);
   // A card's tap.
-  void TapLook(std::string_view lookId);
+  void tapLook(std::string_view lookId);
 
   static void describe(engine::TypeBuilder<ShopUI>& t);
 

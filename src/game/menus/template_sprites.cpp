@@ -9,7 +9,7 @@
 
 namespace game {
 
-std::vector<std::string> SpritesNamedBy(engine::World& world, const std::string& templatePath) {
+std::vector<std::string> spritesNamedBy(engine::World& world, const std::string& templatePath) {
   std::vector<std::string> sprites;
   const auto prototype = world.resources().tryLoad<engine::Prototype>(templatePath);
   if (!prototype) return sprites;

@@ -11,6 +11,6 @@ namespace game {
 
 // The sprites that a template's SpriteRenderers name, in file order (drawing order for the control items):
 // what menus draw small pictures of a template with. A template that is not there names none.
-std::vector<std::string> SpritesNamedBy(engine::World& world, const std::string& templatePath);
+std::vector<std::string> spritesNamedBy(engine::World& world, const std::string& templatePath);
 
 }  // namespace game

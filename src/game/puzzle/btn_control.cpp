@@ -3,7 +3,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/type_builder.h"
 #include "game/data/record_enum_names.h"
-#include "game/flow/game_manager.h"
+#include "game/puzzle/play_host.h"
 
 namespace game {
 
@@ -17,7 +17,7 @@ void BtnControl::onDestroy() {
 }
 
 void BtnControl::BtnOnClick() {
-  GameManager::instance->ItemAttributeBtnOnClick(type);
+  PlayHost::required().ItemAttributeBtnOnClick(type);
 }
 
 void BtnControl::describe(engine::TypeBuilder<BtnControl>& t) {

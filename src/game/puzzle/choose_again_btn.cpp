@@ -2,14 +2,14 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/type_builder.h"
-#include "game/flow/game_manager.h"
+#include "game/puzzle/play_host.h"
 
 namespace game {
 
 void ChooseAgainBtn::update() {
   engine::SceneObject* target = button.get();
   if (!target) return;
-  const GameManager* manager = GameManager::instance.get();
+  const PlayHost* manager = PlayHost::current();
   const bool show = manager && manager->CanChooseAgain();
   if (target->activeSelf() != show) target->setActive(show);
 }

@@ -4,11 +4,8 @@
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/camera.h"
-#include "engine/ui/pointer_shape.h"
-#include "game/authoring/authoring_view.h"
-#include "game/flow/game_manager.h"
-#include "game/flow/pause_ui.h"
 #include "game/puzzle/items_control.h"
+#include "game/puzzle/play_host.h"
 
 namespace game {
 
@@ -16,7 +13,8 @@ bool controlItemDraggableAt(engine::World& world, engine::Vec2 screen) {
   const ItemsControl* control = world.findComponent<ItemsControl>();
   if (!control || !control->isNeedDrag) return false;
   if (control->isDrag) return true;
-  if (!GameManager::instance || GameManager::instance->gp != GamePhase::Start || PauseUI::GamePaused(world) ||
+  const PlayHost* host = PlayHost::current();
+  if (!host || host->phase() != GamePhase::Start || PlayHost::paused(world) ||
       control->isInvoking("ResetInit"))
     return false;
   engine::Camera* camera = engine::Camera::main(world);
@@ -24,13 +22,6 @@ bool controlItemDraggableAt(engine::World& world, engine::Vec2 screen) {
   const engine::Vec3 at = camera->screenToWorld(screen);
   const engine::Collider2D* hit = engine::PhysicsSystem::of(world).overlapPointFirst({at.x, at.y});
   return hit && hit->object().tag() == "Control";
-}
-
-void tellWhatCanBeDragged(engine::World& world) {
-  engine::setDraggableTest(world, [&world](engine::Vec2 screen) {
-    AuthoringView* maker = world.findComponent<AuthoringView>();
-    return (maker && maker->draggableAt(screen)) || controlItemDraggableAt(world, screen);
-  });
 }
 
 }  // namespace game

@@ -13,8 +13,4 @@ namespace game {
 // controller asks before it picks the item up. True too while the item is carried.
 bool controlItemDraggableAt(engine::World& world, engine::Vec2 screen);
 
-// Tells the engine's pointer shape what the player can drag: the control item, or in the level maker what
-// the maker drags.
-void tellWhatCanBeDragged(engine::World& world);
-
 }  // namespace game

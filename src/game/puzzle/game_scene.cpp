@@ -4,11 +4,11 @@
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/render/sprite.h"
-#include "game/flow/game_manager.h"
 #include "game/hud/play_ui.h"
 #include "game/puzzle/generator.h"
 #include "game/puzzle/item_attribute.h"
 #include "game/puzzle/items_control.h"
+#include "game/puzzle/play_host.h"
 
 namespace game {
 
@@ -23,7 +23,7 @@ void GameScene::onCreate() {
 
 void GameScene::CreateScene(const SceneData& data) {
   ++builds;
-  itemControl->StopPlay();
+  itemControl->stopPlay();
   curData = data;
   LvType = data.type;
   itemControl->SetEventPoint(data.eventPoints);
@@ -62,7 +62,7 @@ void GameScene::GameTip() {
     answerSprite = world().resources().load<engine::Sprite>("Sprite/weather_" +
                                                             std::string(memberName(event.attribute)));
   }
-  GameManager::instance->playUI->ShowTips(answerSprite);
+  PlayHost::required().hud()->ShowTips(answerSprite);
 }
 
 void GameScene::describe(engine::TypeBuilder<GameScene>& t) {

@@ -61,7 +61,7 @@ void Generator::GeneratorScene(const SceneData& data) {
     attribute->startPos = item.pos;
     attribute->itemType = item.type;
     attribute->attribute = item.attribute;
-    Wardrobe::Dress(world(), *made, item.type);  // the look the player chose in the shop
+    Wardrobe::dress(world(), *made, item.type);  // the look the player chose in the shop
     mainItem = attribute;
   }
 

@@ -30,13 +30,13 @@ void ItemFeedback::settle() {
     }
 }
 
-void ItemFeedback::Picked() {
+void ItemFeedback::picked() {
   if (AudioManager* audio = AudioManager::instance.get()) audio->Pick();
   takeParts();
   startRoutine(pop());
 }
 
-void ItemFeedback::Missed() {
+void ItemFeedback::missed() {
   PlayUiSound(world(), kMissSound);
   engine::Trace::emit(world(), "drop_missed", {{"item", object().name()}});  // trace
   if (Comfort::reducedMotionOn(world())) return;                             // the knock alone tells the miss

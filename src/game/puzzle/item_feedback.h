@@ -25,8 +25,8 @@ class ItemFeedback : public engine::Component {
   static constexpr float kShakeWidth = 0.15f;    // world units, at the start of the shake
   static constexpr float kShakeTurns = 4;        // to and fro in all
 
-  void Picked();
-  void Missed();
+  void picked();
+  void missed();
 
  protected:
   void onDisable() override { settle(); }

@@ -21,14 +21,13 @@
 #include "game/actors/lv5_item_change.h"
 #include "game/audio/audio_manager.h"
 #include "game/data/g.h"
-#include "game/flow/game_manager.h"
-#include "game/flow/pause_ui.h"
 #include "game/hud/play_ui.h"
 #include "game/puzzle/attribute_choice.h"
 #include "game/puzzle/game_scene.h"
 #include "game/puzzle/generator.h"
 #include "game/puzzle/item_attribute.h"
 #include "game/puzzle/item_feedback.h"
+#include "game/puzzle/play_host.h"
 #include "game/puzzle/weather_look.h"
 
 namespace game {
@@ -58,7 +57,7 @@ void ItemsControl::SetMainItem(engine::Handle<ItemAttribute> item) {
     if (!main->object().getComponent<WeatherLook>()) main->object().addComponent<WeatherLook>();
 }
 
-void ItemsControl::StopPlay() {
+void ItemsControl::stopPlay() {
   for (const char* call : {"BackItem", "ResetInit", "PlayAnimaList", "PlayAudioList", "ShowResult"})
     cancelInvoke(call);
   // The hint's walk, whose next glide would take whichever item is the main one by then.
@@ -80,7 +79,7 @@ void ItemsControl::SetBgData(const std::vector<engine::Handle<Background>>& data
 
 void ItemsControl::CreateChooseBtns(const std::vector<AttributeType>& attributeList) {
   if (attributeList.size() < kFewestChoiceButtons) return;
-  engine::SceneObject& parent = *GameManager::instance->playUI->chooseBtnParent;
+  engine::SceneObject& parent = *PlayHost::required().hud()->chooseBtnParent;
   for (AttributeType attribute : attributeList) {
     const std::string path = attributeButtonPath(attribute);
     engine::SceneObject* button = nullptr;
@@ -114,7 +113,7 @@ void ItemsControl::TiggerEvent(ItemType item, AttributeType attribute) {
 void ItemsControl::applyEvent(const struct TiggerEvent& event) {
   isEventPlaying = true;
   eventReset_ = false;
-  GameManager::instance->EventStarted();
+  PlayHost::required().EventStarted();
   curAnimaList = event.animaList;
   curAudioList = event.audioList;
   isRight = event.isDeath;
@@ -173,7 +172,7 @@ engine::Vec3 toWorld(engine::World& world, engine::Vec2 screen) {
 void ItemsControl::update() {
   if (!isNeedDrag) return;
   Pointer pointer = readPointer(world().input());
-  if (PauseUI::GamePaused(world())) {
+  if (PlayHost::paused(world())) {
     // A paused level holds the item where it is; a release meanwhile (the button let go to press Resume) is
     // kept for the first frame of play, or the item would stay stuck to a pointer that no longer holds it.
     // An item carried by a tap or by keys is held by no button: it waits for its next tap or key.
@@ -188,11 +187,11 @@ void ItemsControl::update() {
   if (keyboardCarry()) return;
   // A press while the item is on its way back is ignored: the return runs to its end first, so the item is
   // always either carried or at its start.
-  if (pointer.down && !isDrag && CanPickUp()) {
+  if (pointer.down && !isDrag && canPickUp()) {
     const engine::Vec3 at = toWorld(world(), pointer.position);
     engine::Collider2D* hit = engine::PhysicsSystem::of(world()).overlapPointFirst({at.x, at.y});
     if (hit && hit->object().tag() == "Control") {
-      PickUp(hit->object(), Carry::Held);
+      pickUp(hit->object(), Carry::Held);
       pressedAt_ = pointer.position;
       pickedByTouch_ = world().input().touchCount() > 0;
     }
@@ -200,38 +199,38 @@ void ItemsControl::update() {
     tapBegun_ = true;
   }
   if (pointer.up && isDrag) {
-    if (carry_ == Carry::Held && TapToCarry() &&
+    if (carry_ == Carry::Held && tapToCarry() &&
         engine::distance({pointer.position.x, pointer.position.y, 0}, {pressedAt_.x, pressedAt_.y, 0}) <
             kTapPixels) {
       carry_ = Carry::Tapped;  // a tap on the item: it goes on following the pointer until the next tap
       tapBegun_ = false;
     } else if (carry_ == Carry::Held || (carry_ == Carry::Tapped && tapBegun_)) {
-      DropItem();
+      dropItem();
     }
   }
   if (isDrag) MoveItem();
 }
 
-bool ItemsControl::CanPickUp() {
-  return GameManager::instance->gp == GamePhase::Start && !isInvoking("ResetInit");
+bool ItemsControl::canPickUp() {
+  return PlayHost::required().phase() == GamePhase::Start && !isInvoking("ResetInit");
 }
 
-bool ItemsControl::TapToCarry() const {
+bool ItemsControl::tapToCarry() const {
   // Read at each tap: the settings can be opened during play, and a changed switch counts at once.
   return world().prefs().getInt(G::TAP_TO_CARRY, 0) != 0;
 }
 
-void ItemsControl::PickUp(engine::SceneObject& item, Carry carry) {
+void ItemsControl::pickUp(engine::SceneObject& item, Carry carry) {
   isDrag = true;
   carry_ = carry;
-  GameManager::instance->playUI->HideHint();
+  PlayHost::required().hud()->HideHint();
   curDragItem = &item;
   if (Lv5ItemChange* look = lookOf(item)) look->Click();
   itemAttribute = item.getComponent<ItemAttribute>();
-  feedbackOf(item).Picked();
+  feedbackOf(item).picked();
 }
 
-void ItemsControl::DropItem() {
+void ItemsControl::dropItem() {
   if (Lv5ItemChange* look = lookOf(*curDragItem)) look->UnClick();
   isDrag = false;
   carry_ = Carry::Held;
@@ -240,7 +239,7 @@ void ItemsControl::DropItem() {
     invoke("BackItem", curResultDelay);
   } else {
     world().log().info("无法触发事件");
-    feedbackOf(*curDragItem).Missed();
+    feedbackOf(*curDragItem).missed();
     BackItem();
   }
 }
@@ -255,11 +254,11 @@ bool ItemsControl::keyboardCarry() {
   const bool toggle = pressed(Key::C) || (noButton && (pressed(Key::Space) || pressed(Key::Return)));
   if (!isDrag) {
     ItemAttribute* item = mainItem.get();
-    if (!toggle || !item || !CanPickUp()) return false;
+    if (!toggle || !item || !canPickUp()) return false;
     for (Key k : {Key::C, Key::Space, Key::Return})
       focus.take(k);
-    GameManager::instance->ControlStart({});
-    PickUp(item->object(), Carry::Keys);
+    PlayHost::required().ControlStart({});
+    pickUp(item->object(), Carry::Keys);
     keyCarryAt_ = item->object().position();
     heldFor_.fill(0);
     MoveItem();
@@ -269,7 +268,7 @@ bool ItemsControl::keyboardCarry() {
   if (pressed(Key::Return) || toggle) {
     for (Key k : {Key::C, Key::Space, Key::Return})
       focus.take(k);
-    DropItem();
+    dropItem();
     return true;
   }
   // A press moves one small step; held on, the item glides, and faster after a moment.
@@ -353,7 +352,7 @@ void ItemsControl::ResetInit() {
 void ItemsControl::endEventWhenReset() {
   if (!isEventPlaying || !eventReset_ || curDragItem) return;
   isEventPlaying = false;
-  GameManager::instance->TryAgain();
+  PlayHost::required().TryAgain();
 }
 
 // ---- resolution and playback
@@ -455,10 +454,10 @@ std::shared_ptr<const engine::AudioClip> ItemsControl::GetClip(const std::string
 }
 
 void ItemsControl::ShowResult() {
-  GameManager& manager = *GameManager::instance;
+  PlayHost& manager = PlayHost::required();
   if (isRight) {
     manager.ShowResult(true);
-  } else if (manager.isShowFail) {
+  } else if (manager.showsFail()) {
     manager.ShowResult(false);
   } else {
     for (const Anima& cue : curAnimaList)

@@ -69,7 +69,7 @@ class ItemsControl : public engine::Component {
 
   // Forgets the scene's play before a new build: a carried item, an event playing, the hint's walk and every
   // pending call of it, so that nothing of the old scene arrives in the new one.
-  void StopPlay();
+  void stopPlay();
 
   // Makes one button per attribute under the HUD's button parent, when there are at least two.
   void CreateChooseBtns(const std::vector<AttributeType>& attributeList);
@@ -80,11 +80,11 @@ class ItemsControl : public engine::Component {
   // nothing held until the next tap; the preference "tap_to_carry"), or by the keys (arrows move it).
   enum class Carry { Held, Tapped, Keys };
   // Whether the control item may be taken now: the level is on and the item is not on its way home.
-  bool CanPickUp();
-  bool TapToCarry() const;
-  void PickUp(engine::SceneObject& item, Carry carry);
+  bool canPickUp();
+  bool tapToCarry() const;
+  void pickUp(engine::SceneObject& item, Carry carry);
   // Lets the carried item go where it is and resolves the drop, however it was carried.
-  void DropItem();
+  void dropItem();
   static constexpr float kTapPixels = 24;         // a press and release nearer than this is a tap
   static constexpr float kKeyStep = 0.25f;        // world units an arrow's press moves the item
   static constexpr float kKeyGlideAfter = 0.35f;  // seconds an arrow is held before the item glides

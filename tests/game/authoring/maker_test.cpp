@@ -149,7 +149,7 @@ TEST_F(MakerTest, TheAnswerIsTheFirstDeathOfTheLastPointThatHasOne) {
     SCOPED_TRACE(c.what);
     LevelSceneData& level = author(3, c.points);
     const SceneData& record = level.GetLevelSceneData();
-    EXPECT_EQ(level.HasAnswer(), c.answer.has_value());
+    EXPECT_EQ(level.hasAnswer(), c.answer.has_value());
     if (c.answer) {
       EXPECT_EQ(record.answer, *c.answer);
     }
@@ -164,7 +164,7 @@ TEST_F(MakerTest, ARebuildWithoutADeathKeepsThePreviousAnswerAndType) {
   level.GetLevelSceneData();
   level.eventPoints->child(1).getComponent<SetEventPoint>()->tiggerEvents[0].isDeath = false;
   const SceneData& record = level.GetLevelSceneData();
-  EXPECT_TRUE(level.HasAnswer());
+  EXPECT_TRUE(level.hasAnswer());
   EXPECT_EQ(record.answer, (Answer{1, 0}));
   EXPECT_EQ(record.type, ItemType::Sun);
 }

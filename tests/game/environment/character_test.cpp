@@ -240,7 +240,7 @@ TEST_F(CharacterTest, CanMoveOffIgnoresTheKeysAndGrabItemHoldsAnItem) {
   controller->handAnchor = &hand;
   runner->step(3);
   EXPECT_TRUE(controller->CanMove());
-  controller->SetCanMove(false);
+  controller->setCanMove(false);
   runner->keyDown(Key::Right);
   runner->runFor(0.5f);
   EXPECT_NEAR(body->velocity().x, 0, 1e-3f);

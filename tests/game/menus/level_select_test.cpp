@@ -163,7 +163,7 @@ TEST_F(Replaying, TheNextLevelFromTheSelectIsPlayedNotReplayed) {
 
 TEST_F(Replaying, ARetryOfAReplayStaysAReplayAndTheMenuEndsIt) {
   world().prefs().setInt(game::G::LEVEL, 4);
-  game::Replay::Choose(world(), 2);
+  game::Replay::choose(world(), 2);
   test::playLevel(*runner, 4);
   EXPECT_TRUE(gm().isReplay);
   gm().ReloadLevel();
@@ -268,7 +268,7 @@ TEST_F(LargeCatalogue, ALevelFarDownStartsAndTheSelectBuildsTheShownPageOnly) {
   engine::SceneObject* grid = world().find("Canvas/LevelSelect/Grid");
   ASSERT_TRUE(grid);
   auto& select = *world().find("Canvas/LevelSelect")->getComponent<game::LevelSelectUI>();
-  EXPECT_EQ(select.PageCount(), kLevels / game::LevelSelectUI::kTilesPerPage);
+  EXPECT_EQ(select.pageCount(), kLevels / game::LevelSelectUI::kTilesPerPage);
   EXPECT_EQ(world().find("Canvas/LevelSelect/Pages/Page")->getComponent<engine::Text>()->text, "500 / 500");
   EXPECT_EQ(grid->childCount(), 1u);
   const engine::SceneObject* next = world().find("Canvas/LevelSelect/Grid/Page500/Level5990");

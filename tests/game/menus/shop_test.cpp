@@ -33,7 +33,7 @@
 
 namespace {
 
-using game::FindLook;
+using game::findLook;
 using game::Wardrobe;
 
 // A shipped game whose preferences live in a data folder of its own, so that a second game can open them.
@@ -71,19 +71,19 @@ class Shop : public ::testing::Test {
 };
 
 TEST_F(Shop, APurchaseNeedsTheMoneyAndIsPaidOnce) {
-  const game::Look& sunflower = *FindLook("sunflower");
+  const game::Look& sunflower = *findLook("sunflower");
   giveMoney(sunflower.price - 1);
-  EXPECT_EQ(Wardrobe::Buy(world(), sunflower), Wardrobe::Purchase::NotEnoughMoney);
+  EXPECT_EQ(Wardrobe::buy(world(), sunflower), Wardrobe::Purchase::NotEnoughMoney);
   EXPECT_EQ(dc().GetMoney(), sunflower.price - 1) << "nothing taken";
-  EXPECT_FALSE(Wardrobe::Owns(world(), sunflower));
-  EXPECT_EQ(&Wardrobe::Chosen(world(), game::ItemType::Sun), &game::ClassicLook(game::ItemType::Sun));
+  EXPECT_FALSE(Wardrobe::owns(world(), sunflower));
+  EXPECT_EQ(&Wardrobe::chosen(world(), game::ItemType::Sun), &game::classicLook(game::ItemType::Sun));
 
   giveMoney(1 + 100);
-  EXPECT_EQ(Wardrobe::Buy(world(), sunflower), Wardrobe::Purchase::Bought);
+  EXPECT_EQ(Wardrobe::buy(world(), sunflower), Wardrobe::Purchase::Bought);
   EXPECT_EQ(dc().GetMoney(), 100);
-  EXPECT_TRUE(Wardrobe::Owns(world(), sunflower));
-  EXPECT_EQ(&Wardrobe::Chosen(world(), game::ItemType::Sun), &sunflower) << "a new look is put on";
-  EXPECT_EQ(Wardrobe::Buy(world(), sunflower), Wardrobe::Purchase::AlreadyOwned);
+  EXPECT_TRUE(Wardrobe::owns(world(), sunflower));
+  EXPECT_EQ(&Wardrobe::chosen(world(), game::ItemType::Sun), &sunflower) << "a new look is put on";
+  EXPECT_EQ(Wardrobe::buy(world(), sunflower), Wardrobe::Purchase::AlreadyOwned);
   EXPECT_EQ(dc().GetMoney(), 100) << "bought once";
 
   // Written at once: the money, the look and the choice are on disk together.
@@ -95,23 +95,23 @@ TEST_F(Shop, APurchaseNeedsTheMoneyAndIsPaidOnce) {
 }
 
 TEST_F(Shop, OnlyAnOwnedLookIsWornAndTheChoiceOutlivesTheGame) {
-  const game::Look& storm = *FindLook("storm");
-  const game::Look& candy = *FindLook("candy");
-  EXPECT_FALSE(Wardrobe::Choose(world(), storm)) << "not bought";
+  const game::Look& storm = *findLook("storm");
+  const game::Look& candy = *findLook("candy");
+  EXPECT_FALSE(Wardrobe::choose(world(), storm)) << "not bought";
   giveMoney(storm.price + candy.price);
-  ASSERT_EQ(Wardrobe::Buy(world(), storm), Wardrobe::Purchase::Bought);
-  ASSERT_EQ(Wardrobe::Buy(world(), candy), Wardrobe::Purchase::Bought);
-  EXPECT_TRUE(Wardrobe::Choose(world(), storm));
+  ASSERT_EQ(Wardrobe::buy(world(), storm), Wardrobe::Purchase::Bought);
+  ASSERT_EQ(Wardrobe::buy(world(), candy), Wardrobe::Purchase::Bought);
+  EXPECT_TRUE(Wardrobe::choose(world(), storm));
   EXPECT_EQ(storedOnDisk(Wardrobe::CLOUD_LOOK), "storm") << "written at once";
 
   launch();
-  EXPECT_EQ(&Wardrobe::Chosen(world(), game::ItemType::Cloud), &storm);
-  EXPECT_EQ(&Wardrobe::Chosen(world(), game::ItemType::Sun), &game::ClassicLook(game::ItemType::Sun));
+  EXPECT_EQ(&Wardrobe::chosen(world(), game::ItemType::Cloud), &storm);
+  EXPECT_EQ(&Wardrobe::chosen(world(), game::ItemType::Sun), &game::classicLook(game::ItemType::Sun));
 
   // A choice naming a look that was never bought, or no look at all, dresses the item in its classic look.
   for (const char* stored : {"sunset", "no_such_look", "shades"}) {
     world().prefs().setString(Wardrobe::CLOUD_LOOK, stored);
-    EXPECT_EQ(&Wardrobe::Chosen(world(), game::ItemType::Cloud), &game::ClassicLook(game::ItemType::Cloud))
+    EXPECT_EQ(&Wardrobe::chosen(world(), game::ItemType::Cloud), &game::classicLook(game::ItemType::Cloud))
         << stored;
   }
 }
@@ -120,10 +120,10 @@ TEST_F(Shop, OnlyAnOwnedLookIsWornAndTheChoiceOutlivesTheGame) {
 // collider and its fades stay as they were.
 TEST_F(Shop, EveryLookReplacesItsItemsSpritesWithOnesOfTheSameSize) {
   int priced = 0;
-  for (const game::Look& look : game::Looks()) {
+  for (const game::Look& look : game::looksForSale()) {
     SCOPED_TRACE(std::string(look.id));
     if (look.price > 0) ++priced;
-    const auto drawn = game::SpritesNamedBy(
+    const auto drawn = game::spritesNamedBy(
         world(), look.item == game::ItemType::Sun ? "ControlPrefabs/Sun" : "ControlPrefabs/Cloud");
     for (const auto& [from, to] : look.sprites) {
       EXPECT_NE(std::find(drawn.begin(), drawn.end(), std::string(from)), drawn.end()) << from;
@@ -145,12 +145,12 @@ TEST_F(Shop, TheChosenLookDressesTheControlItemOfEveryLevel) {
     return std::string("no ") + part;
   };
   giveMoney(1000);
-  ASSERT_EQ(Wardrobe::Buy(world(), *FindLook("shades")), Wardrobe::Purchase::Bought);
+  ASSERT_EQ(Wardrobe::buy(world(), *findLook("shades")), Wardrobe::Purchase::Bought);
   test::playLevel(*runner, 1);  // a sun level
   EXPECT_EQ(drawn("Face"), "Sprite/look_shades_face");
   EXPECT_EQ(drawn("Core"), "Sprite/sun_core");
 
-  Wardrobe::Choose(world(), game::ClassicLook(game::ItemType::Sun));
+  Wardrobe::choose(world(), game::classicLook(game::ItemType::Sun));
   test::playLevel(*runner, 1);
   EXPECT_EQ(drawn("Face"), "Sprite/sun_face");
 }
@@ -196,9 +196,9 @@ TEST_F(Shop, TheWayBackNamesTheLevelOnceAPlayHasBegun) {
     world().prefs().setInt(game::G::LEVEL, 3);
     world().prefs().setInt(game::G::LOAD_START_UI, c.loadStartUi);
     if (c.replay)
-      game::Replay::Choose(world(), *c.replay);
+      game::Replay::choose(world(), *c.replay);
     else
-      game::Replay::Clear(world());
+      game::Replay::clear(world());
     world().loadScene("ShopScene");
     runner->step(2);
     EXPECT_EQ(text("Canvas/Shop/Back/Label"), c.label);
@@ -223,7 +223,7 @@ TEST(ShopLooks, AMissingStandInLeavesTheItemAsItsTemplateDrawsIt) {
   engine::World& world = runner->world();
   game::G::dc(world).Load();
   game::G::dc(world).AddMoney(500);
-  ASSERT_EQ(Wardrobe::Buy(world, *FindLook("shades")), Wardrobe::Purchase::Bought);
+  ASSERT_EQ(Wardrobe::buy(world, *findLook("shades")), Wardrobe::Purchase::Bought);
   test::playLevel(*runner, 1);
   ASSERT_TRUE(game::GameScene::instance && game::GameScene::instance->itemAtt) << "the level began";
   engine::SceneObject& sun = game::GameScene::instance->itemAtt->object();
