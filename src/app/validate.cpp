@@ -76,7 +76,7 @@ std::vector<std::string> checkAuthoredScenes(engine::HeadlessRunner& runner,
       problems.push_back(fmt::format("{}: cannot be read: {}", p.name, e.what()));
       continue;
     }
-    if (!p.level->HasAnswer()) {
+    if (!p.level->hasAnswer()) {
       problems.push_back(
           fmt::format("{}: no event of scene {} is a death; make would not save it", p.name, record.id));
       continue;
