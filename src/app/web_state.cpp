@@ -130,6 +130,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mishap_news() {
     told.toast = shown;
   }
   text.clear();
-  for (const std::string& line : news) text += (text.empty() ? "" : "\n") + line;
+  for (const std::string& line : news)
+    text += (text.empty() ? "" : "\n") + line;
   return text.c_str();
 }

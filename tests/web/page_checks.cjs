@@ -191,32 +191,44 @@ async function checkFailures(ctx) {
 
 // ---- The keyboard ----
 
+// Which keys reach the game: a listener on the window in the bubbling phase, where the game's own are, hears
+// only the keys the page lets through to the game.
+function listenAsTheGame() {
+  window.__reached = [];
+  window.addEventListener("keydown", (e) => window.__reached.push(e.code));
+}
+
 async function checkKeys(ctx) {
-  const { page, close } = await ctx.newPage({ desktop: true });
+  const { page, close } = await ctx.newPage({ desktop: true, init: listenAsTheGame });
   try {
     await ctx.open(page, ctx.url([]), "keys");
-    // The keys, as events the page's listeners see: those the game plays with are its own, the rest the browser's.
-    const prevented = await page.evaluate(() => {
+    // With no click first, the game's canvas has the keyboard.
+    const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+    if (focused !== "canvas") ctx.fail(`the game's canvas does not have the keyboard at the start (${focused || "nothing"} has)`);
+    // Key events as the page's listeners see them: the browser's keys must reach neither the game nor have their
+    // default action taken away; the game's keys must reach the game.
+    const seen = await page.evaluate(() => {
       const keys = [["F5", "F5", {}], ["r", "KeyR", { ctrlKey: true }], ["l", "KeyL", { ctrlKey: true }],
-        ["=", "Equal", { ctrlKey: true }], ["-", "Minus", { ctrlKey: true }], ["F11", "F11", {}], ["F12", "F12", {}],
-        ["ArrowLeft", "ArrowLeft", {}], [" ", "Space", {}], ["Tab", "Tab", {}]];
-      const out = {};
+        ["=", "Equal", { ctrlKey: true }], ["-", "Minus", { ctrlKey: true }], ["0", "Digit0", { ctrlKey: true }],
+        ["F11", "F11", {}], ["F12", "F12", {}], ["ArrowLeft", "ArrowLeft", {}], [" ", "Space", {}], ["Tab", "Tab", {}],
+        ["Enter", "Enter", {}], ["Escape", "Escape", {}], ["a", "KeyA", {}]];
+      const out = [];
       for (const [key, code, mods] of keys) {
-        const e = new KeyboardEvent("keydown", { key, code, bubbles: true, cancelable: true, ...mods });
-        document.getElementById("canvas").dispatchEvent(e);
+        const name = (mods.ctrlKey ? "Ctrl+" : "") + code;
+        window.__reached.length = 0;
+        const down = new KeyboardEvent("keydown", { key, code, bubbles: true, cancelable: true, ...mods });
+        document.getElementById("canvas").dispatchEvent(down);
         document.getElementById("canvas").dispatchEvent(new KeyboardEvent("keyup", { key, code, bubbles: true, cancelable: true, ...mods }));
-        out[(mods.ctrlKey ? "Ctrl+" : "") + code] = e.defaultPrevented;
+        out.push({ name, game: window.__reached.length > 0, prevented: down.defaultPrevented });
       }
       return out;
     });
-    const taken = Object.keys(prevented).filter((k) => prevented[k]);
-    const want = ["ArrowLeft", "Space", "Tab"];
-    if (taken.join() !== want.join())
-      ctx.fail(`keys: the game takes ${taken.join(", ") || "no key"}; it should take only ${want.join(", ")} of these`);
-    // With no click first, the keyboard plays: Tab to the start panel's button, Enter.
-    const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
-    if (focused !== "canvas") ctx.fail(`keys: the game's canvas does not have the keyboard at the start (${focused || "nothing"} has)`);
-    ctx.say("keys: the game takes only its keys, and has the keyboard without a click");
+    const browserKeys = seen.filter((k) => !/^(ArrowLeft|Space|Tab|Enter|Escape|KeyA)$/.test(k.name));
+    const taken = browserKeys.filter((k) => k.game || k.prevented).map((k) => k.name);
+    if (taken.length) ctx.fail(`the game takes the browser's keys ${taken.join(", ")}`);
+    const missed = seen.filter((k) => !browserKeys.includes(k) && !k.game).map((k) => k.name);
+    if (missed.length) ctx.fail(`the game's keys ${missed.join(", ")} do not reach it`);
+    ctx.say(`keys: ${browserKeys.map((k) => k.name).join(", ")} are the browser's; the game's keys reach it without a click`);
   } finally {
     await close();
   }
@@ -234,6 +246,7 @@ async function checkWords(ctx) {
     }));
     if (!page0.name) ctx.fail("words: the game's canvas has no accessible name");
     if (page0.live !== "polite") ctx.fail("words: the page has no polite live region");
+    await page.touchscreen.tap(ctx.playPoint.x, ctx.playPoint.y);  // PLAY opens the level
     await ctx.waitFor(page, "words: the level and its hint were never announced when the level opened",
       () => window.mishap.announced.some((t) => /^Level 1\. \S/.test(t)) &&
         /^Level 1/.test(document.getElementById("live").textContent), null, 20);

@@ -229,7 +229,7 @@ async function launch(chromium, o, profile, log, device = PHONE, errors = pageEr
   const page = context.pages()[0] || (await context.newPage());
   page.on("console", (m) => {
     log.write(`${m.type()}: ${m.text()}\n`);
-    if (m.type() === "error" && errors) errors.push(`console error: ${m.text()}`);
+    if (m.type() === "error" && errors) errors.push(`console error: ${m.text()} (${m.location().url})`);
   });
   page.on("pageerror", (e) => {
     log.write(`page error: ${e.message}\n`);
