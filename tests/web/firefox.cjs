@@ -119,6 +119,9 @@ async function main() {
     if (!(kept.level > 1)) throw new Error(`the level was played, but the level is ${kept.level}`);
     say(`level 1 won by mouse: level ${kept.level}, money ${kept.money}`);
     say(`announced: ${(await evaluate("mishap.announced.join(' | ')")).slice(0, 200)}`);
+    const audio = await evaluate("Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state");
+    if (audio !== "running") throw new Error(`after the level the sound is ${audio}, not running`);
+    say("the sound runs after the first click");
     await sleep(1000);
     await bidi.send("browsingContext.reload", { context, wait: "complete" });
     await waitFor("after the reload the game never started", "!!(window.mishap && mishap.ready && mishap.state().storageReady)", 60);
