@@ -120,8 +120,15 @@ async function main() {
     say(`level 1 won by mouse: level ${kept.level}, money ${kept.money}`);
     say(`announced: ${(await evaluate("mishap.announced.join(' | ')")).slice(0, 200)}`);
     const audio = await evaluate("Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state");
-    if (audio !== "running") throw new Error(`after the level the sound is ${audio}, not running`);
-    say("the sound runs after the first click");
+    if (audio === "running") say("the sound runs after the first click");
+    else {
+      // A Firefox with no sound device (a machine without one) starts no AudioContext at all: not the page's fault.
+      const fresh = await bidi.send("script.evaluate", { expression: "new Promise((resolve) => { const c = new AudioContext();" +
+        " c.resume().then(() => resolve(c.state), () => resolve(c.state)); setTimeout(() => resolve(c.state), 2000); })",
+      target: { context }, awaitPromise: true, userActivation: true });
+      if (fresh.result.value === "running") throw new Error(`after the level the sound is ${audio}, not running`);
+      say(`the sound is ${audio}, but so is a new AudioContext resumed during a user activation: this Firefox has no sound device`);
+    }
     await sleep(1000);
     await bidi.send("browsingContext.reload", { context, wait: "complete" });
     await waitFor("after the reload the game never started", "!!(window.mishap && mishap.ready && mishap.state().storageReady)", 60);
