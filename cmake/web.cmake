@@ -63,6 +63,14 @@ function(mishap_web_page target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/src/app/web/storage.js"
                                                              "${PROJECT_SOURCE_DIR}/src/app/web/index.html"
                                                              "${MISHAP_WEB_RESOURCES}/.stamp")
+  # The page's own scripts, beside index.html: the notices, the sound's unlock, the keys.
+  set(page_scripts notices.js audio_unlock.js keys.js)
+  foreach(script IN LISTS page_scripts)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${PROJECT_SOURCE_DIR}/src/app/web/${script}"
+              "${MISHAP_WEB_SITE}/${script}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/src/app/web/${script}")
+  endforeach()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${PROJECT_SOURCE_DIR}/src/app/web/index.html"
             "${MISHAP_WEB_SITE}/index.html"

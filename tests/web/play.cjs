@@ -3,7 +3,8 @@
 // Started by tests/web/run, which installs the DevTools client and names everything on the command line:
 //
 //   node play.cjs --modules DIR --chromium FILE --site DIR --mishap FILE --resources DIR --script FILE
-//                 --busy-script FILE --results DIR [--page-args "ARGS"]
+//                 --busy-script FILE --results DIR [--page-args "ARGS"] [--page-checks LIST] [--main no]
+//                 [--blank FILE]
 //
 // 1. The desktop game plays the input script headless and writes its pictures (the reference).
 // 2. A phone (touch, 390 x 844 CSS pixels at pixel ratio 3, a mobile browser) opens the page from a local
@@ -14,7 +15,10 @@
 // 3. Half a second later the page is reloaded, then opened by a second browser process on the same profile: the stored level and
 //    money must be what the script left.
 // 4. The figures: first frame, a level playable, and the frame time of the busy level's accident, played
-//    by its own script (--busy-script) the same way.
+//    by its own script (--busy-script) the same way. No page error and no console error is allowed.
+// 5. The page's own checks (page_checks.cjs), each on a new browser: sound, storage failures, load failures,
+//    keys, words for assistive technology, the phone on its side.
+// Steps 1-4 are left out with --main no; --blank FILE sends that page script empty, a page broken on purpose.
 const fs = require("fs");
 const path = require("path");
 const http = require("http");
@@ -36,6 +40,10 @@ const PHONE = {
 // The web build draws with GLES2 and the desktop's pictures with the software renderer, and the reward and
 // the snow come from random numbers, so a few pixels always differ.
 const MEAN_LIMIT = 10, FAR_OFF = 64, FAR_SHARE_LIMIT = 0.04, COMPARE_W = 270, COMPARE_H = 480;
+// And how sharp it is, at the game's full 1080 x 1920: the detail a picture loses when drawn at a third of
+// the size and blown up again, against the desktop's. A page drawn at pixel ratio 1 on the phone's ratio 3
+// has little such detail left to lose; a sharp one loses about what the desktop's does.
+const SHARP_LIMIT = 0.6, SHARP_FLOOR = 0.002;
 
 // The longest step the game takes in one frame, in seconds: it steps by the real time, so a wait of S
 // seconds also needs S / MAX_STEP frames when the frames are slow.
@@ -43,7 +51,9 @@ const MAX_STEP = 0.1;
 // How long after the script the page is left before the reload: its storage is written in the background.
 const SETTLE_SECONDS = 0.5;
 
+const DESKTOP = { viewport: { width: 540, height: 960 }, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
 class TestFailure extends Error {}
+const pageErrors = [];
 const fail = (message) => { throw new TestFailure(message); };
 const say = (message) => console.log(`web test: ${message}`);
 
@@ -166,12 +176,21 @@ function compare(webFile, desktopFile, diffFile) {
   // For a person to look at: the difference, brightened, at half the screen's size.
   execFileSync("convert", [webFile, "-resize", "540x960!", desktopFile, "-resize", "540x960!", "-compose",
     "difference", "-composite", "-level", "0%,25%", diffFile]);
-  return { mean: sum / a.length, farShare: far / (a.length / 3) };
+  return { mean: sum / a.length, farShare: far / (a.length / 3), sharpness: detail(webFile) / detail(desktopFile),
+    detail: detail(desktopFile) };
+}
+
+function detail(file) {
+  const size = `${SCREEN.w}x${SCREEN.h}!`;
+  return Number(execFileSync("convert", [file, "-alpha", "off", "-colorspace", "gray", "-resize", size, "(", "+clone",
+    "-resize", "33.333%", "-resize", size, ")", "-compose", "difference", "-composite", "-format", "%[fx:mean]", "info:"],
+  { encoding: "utf8" }));
 }
 
 // ---- The page ----
 
-function serve(site, reference) {
+// blank: a page script sent empty, for a page broken on purpose (tests/web/run --blank).
+function serve(site, reference, blank) {
   const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
     ".data": "application/octet-stream", ".png": "image/png", ".json": "application/json", ".css": "text/css" };
   const server = http.createServer((req, res) => {
@@ -186,12 +205,14 @@ function serve(site, reference) {
       return;
     }
     res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-store" });
-    fs.createReadStream(file).pipe(res);
+    if (blank && path.basename(file) === blank) res.end("");
+    else fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
-async function launch(chromium, o, profile, log) {
+// Every page error and console error of a launch, unless the launch expects them (a page broken by a check).
+async function launch(chromium, o, profile, log, device = PHONE, errors = pageErrors) {
   const uid = process.getuid?.();
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: o.chromium,
@@ -201,12 +222,19 @@ async function launch(chromium, o, profile, log) {
       "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
       "--disable-quic",
       "--enable-unsafe-swiftshader",  // WebGL on the software GPU: a headless machine has no other
+      "--autoplay-policy=document-user-activation-required",  // a phone's rule for audio
     ],
-    ...PHONE,
+    ...device,
   });
   const page = context.pages()[0] || (await context.newPage());
-  page.on("console", (m) => log.write(`${m.type()}: ${m.text()}\n`));
-  page.on("pageerror", (e) => log.write(`page error: ${e.message}\n`));
+  page.on("console", (m) => {
+    log.write(`${m.type()}: ${m.text()}\n`);
+    if (m.type() === "error" && errors) errors.push(`console error: ${m.text()} (${m.location().url})`);
+  });
+  page.on("pageerror", (e) => {
+    log.write(`page error: ${e.message}\n`);
+    if (errors) errors.push(`page error: ${e.message}`);
+  });
   return { context, page };
 }
 
@@ -284,9 +312,16 @@ async function playSteps(page, cdp, script, o, desktopDir, pictures) {
         `${(100 * d.farShare).toFixed(2)} % of the pixels far off (at most ${100 * FAR_SHARE_LIMIT} %)`;
       if (d.mean > MEAN_LIMIT || d.farShare > FAR_SHARE_LIMIT)
         fail(`${at}: the page's picture is not the desktop's: ${verdict}; see ${o.results}`);
-      say(`the page shows ${verdict}`);
+      const sharp = `${name}: ${(100 * d.sharpness).toFixed(0)} % of the desktop's detail (at least ${100 * SHARP_LIMIT} %)`;
+      if (d.detail > SHARP_FLOOR && d.sharpness < SHARP_LIMIT)
+        fail(`${at}: the page's picture is blurred: ${sharp}; see ${o.results}`);
+      say(`the page shows ${verdict}; ${sharp}`);
     }
   }
+}
+
+function noErrors(what) {
+  if (pageErrors.length) fail(`${what}: the page reported ${pageErrors.length} error(s), the first: ${pageErrors[0]}`);
 }
 
 async function main() {
@@ -296,10 +331,12 @@ async function main() {
   fs.mkdirSync(o.results, { recursive: true });
   const desktopDir = path.join(o.results, "desktop");
   const first = readScript(o.script), busy = readScript(o["busy-script"]);
-  playDesktop(o, desktopDir, first);
-  playDesktop(o, path.join(o.results, "desktop-busy"), busy);
+  if (o.main !== "no") {
+    playDesktop(o, desktopDir, first);
+    playDesktop(o, path.join(o.results, "desktop-busy"), busy);
+  }
 
-  const server = await serve(path.resolve(o.site), path.resolve(desktopDir));
+  const server = await serve(path.resolve(o.site), path.resolve(desktopDir), o.blank);
   const base = `http://127.0.0.1:${server.address().port}/`;
   const extra = o["page-args"] ? o["page-args"].split(" ").filter(Boolean) : [];
   const url = (args) => {
@@ -311,84 +348,132 @@ async function main() {
   const figures = {};
   let browser = null;
   try {
-    // The first launch, on an empty profile: the first level by touch.
-    browser = await launch(chromium, o, profile, log);
-    let { page } = browser;
-    const cdp = await browser.context.newCDPSession(page);
-    await open(page, url([]), "first launch");
-    figures.firstFrameMs = await page.evaluate(() => window.mishap.firstFrameMs);
-    const pictures = [];
-    await playSteps(page, cdp, first, o, desktopDir, pictures);
-    // The browser's storage is written after the game's save, in the background: a tab closed half a
-    // second after the reward, as a player would close it, must find it kept.
-    await waitFrames(page, "after the script", Math.ceil(SETTLE_SECONDS / MAX_STEP), SETTLE_SECONDS);
-    const kept = await state(page);
-    if (!(kept.level > 1)) fail(`the first level was played, but the stored level is ${kept.level}`);
-    say(`after the first level: level ${kept.level}, money ${kept.money}`);
+    // The level, the reloads and the figures; left out for a run of the page's own checks only (--main no).
+    if (o.main !== "no") {
+      // The first launch, on an empty profile: the first level by touch.
+      browser = await launch(chromium, o, profile, log);
+      let { page } = browser;
+      const cdp = await browser.context.newCDPSession(page);
+      await open(page, url([]), "first launch");
+      figures.firstFrameMs = await page.evaluate(() => window.mishap.firstFrameMs);
+      const pictures = [];
+      await playSteps(page, cdp, first, o, desktopDir, pictures);
+      // The browser's storage is written after the game's save, in the background: a tab closed half a
+      // second after the reward, as a player would close it, must find it kept.
+      await waitFrames(page, "after the script", Math.ceil(SETTLE_SECONDS / MAX_STEP), SETTLE_SECONDS);
+      const kept = await state(page);
+      if (!(kept.level > 1)) fail(`the first level was played, but the stored level is ${kept.level}`);
+      // What the player saw was also told in words: the level with its hint, the result with its reward.
+      const told = await page.evaluate(() => window.mishap.announced || null);
+      if (told && !(told.some((t) => /^Level 1\b/.test(t)) && told.some((t) => /Reward \+\d+ coins/.test(t))))
+        fail(`the level's opening and its reward were not both announced: ${JSON.stringify(told)}`);
+      say(`after the first level: level ${kept.level}, money ${kept.money}`);
 
-    // The same tab reloaded, then a second browser process on the same profile (a closed tab).
-    const check = async (what) => {
-      await waitFor(page, `${what}: the stored progress never loaded`, () => window.mishap.state().storageReady,
-        null, 20);
-      const s = await state(page);
-      if (s.level !== kept.level || s.money !== kept.money)
-        fail(`${what}: progress not kept: level ${s.level}, money ${s.money} (was level ${kept.level}, money ${kept.money})`);
-      say(`${what}: level ${s.level} and money ${s.money} kept`);
-    };
-    await page.reload({ waitUntil: "load" });
-    await page.waitForFunction(() => window.mishap && window.mishap.ready, null, { timeout: 30000 });
-    await check("after a reload");
-    await browser.context.close();
-    browser = await launch(chromium, o, profile, log);
-    page = browser.page;
-    // From the page's start, looked at every frame: when the level first takes a drag.
-    await browser.context.addInitScript(() => {
-      const look = () => {
-        let playable = false;
-        try {
-          playable = window.mishap.state().playable;
-        } catch {}  // the game is not there yet
-        if (playable) window.__playableAt = performance.now();
-        else requestAnimationFrame(look);
+      // The same tab reloaded, then a second browser process on the same profile (a closed tab).
+      const check = async (what) => {
+        await waitFor(page, `${what}: the stored progress never loaded`, () => window.mishap.state().storageReady,
+          null, 20);
+        const s = await state(page);
+        if (s.level !== kept.level || s.money !== kept.money)
+          fail(`${what}: progress not kept: level ${s.level}, money ${s.money} (was level ${kept.level}, money ${kept.money})`);
+        say(`${what}: level ${s.level} and money ${s.money} kept`);
       };
-      requestAnimationFrame(look);
-    });
-    await open(page, url([]), "second browser");
-    await check("in a new browser on the same profile");
-    // Played at once: PLAY as soon as the page is drawn and the progress loaded.
-    await tapPlay(page, "second browser");
-    // The look at the page's frames may come after the test's own in the frame that made the level playable.
-    await waitFor(page, "second browser: the level took a drag, but the page's own look never saw it",
-      () => window.__playableAt !== undefined, null, 10);
-    figures.playableMs = await page.evaluate(() => window.__playableAt);
+      await page.reload({ waitUntil: "load" });
+      await page.waitForFunction(() => window.mishap && window.mishap.ready, null, { timeout: 30000 });
+      await check("after a reload");
+      await browser.context.close();
+      browser = await launch(chromium, o, profile, log);
+      page = browser.page;
+      // From the page's start, looked at every frame: when the level first takes a drag.
+      await browser.context.addInitScript(() => {
+        const look = () => {
+          let playable = false;
+          try {
+            playable = window.mishap.state().playable;
+          } catch {}  // the game is not there yet
+          if (playable) window.__playableAt = performance.now();
+          else requestAnimationFrame(look);
+        };
+        requestAnimationFrame(look);
+      });
+      await open(page, url([]), "second browser");
+      await check("in a new browser on the same profile");
+      // Played at once: PLAY as soon as the page is drawn and the progress loaded.
+      await tapPlay(page, "second browser");
+      // The look at the page's frames may come after the test's own in the frame that made the level playable.
+      await waitFor(page, "second browser: the level took a drag, but the page's own look never saw it",
+        () => window.__playableAt !== undefined, null, 10);
+      figures.playableMs = await page.evaluate(() => window.__playableAt);
 
-    // The busy level's accident, played by touch the same way; the frame time is the mean of its last 60
-    // frames, the first second of the accident.
-    await open(page, url(busy.args), path.basename(busy.file));
-    await playSteps(page, await browser.context.newCDPSession(page), busy, o, null, pictures);
-    figures.busyScript = path.basename(busy.file);
-    figures.busyArgs = busy.args.join(" ");
-    figures.busyFrameMs = await page.evaluate(() => window.mishap.frameMs());
-    // And what a player sees: the mean time from one drawn frame to the next, over the next 30.
-    figures.busyIntervalMs = await page.evaluate(
-      () =>
-        new Promise((resolve) => {
-          const times = [];
-          const tick = (t) => {
-            times.push(t);
-            if (times.length > 30) resolve((times[30] - times[0]) / 30);
-            else requestAnimationFrame(tick);
-          };
-          requestAnimationFrame(tick);
-        }),
-    );
-    await page.screenshot({ path: path.join(o.results, "phone-busy.png") });
-    figures.pictures = pictures;
+      // The busy level's accident, played by touch the same way; the frame time is the mean of its last 60
+      // frames, the first second of the accident.
+      await open(page, url(busy.args), path.basename(busy.file));
+      await playSteps(page, await browser.context.newCDPSession(page), busy, o, null, pictures);
+      figures.busyScript = path.basename(busy.file);
+      figures.busyArgs = busy.args.join(" ");
+      figures.busyFrameMs = await page.evaluate(() => window.mishap.frameMs());
+      // And what a player sees: the mean time from one drawn frame to the next, over the next 30.
+      figures.busyIntervalMs = await page.evaluate(
+        () =>
+          new Promise((resolve) => {
+            const times = [];
+            const tick = (t) => {
+              times.push(t);
+              if (times.length > 30) resolve((times[30] - times[0]) / 30);
+              else requestAnimationFrame(tick);
+            };
+            requestAnimationFrame(tick);
+          }),
+      );
+      await page.screenshot({ path: path.join(o.results, "phone-busy.png") });
+      figures.pictures = pictures;
+      noErrors("the level, the reloads and the busy level");
+      await browser.context.close();
+      browser = null;
+    }
+
+    // The page's own promises, each on a browser of its own (tests/web/page_checks.cjs).
+    const wanted = (o["page-checks"] || "all").split(",");
+    const { checks } = require("./page_checks.cjs");
+    const ctx = {
+      url, origin: base.replace(/\/$/, ""), fail, say, waitFor, tapPlay, state, open, playPoint: toPage(PLAY_BUTTON),
+      shot: (p, name) => p.screenshot({ path: path.join(o.results, name) }),
+      playLevel: (p, session) =>
+        playSteps(p, session, { ...first, steps: first.steps.filter((step) => step.kind !== "screenshot") }, o, null, []),
+      newPage: async (options) => {
+        const dir = fs.mkdtempSync(path.join(os.tmpdir(), "mishap-web-check-"));
+        const device = options.desktop ? DESKTOP
+          : options.landscape ? { ...PHONE, viewport: { width: PHONE.viewport.height, height: PHONE.viewport.width } } : PHONE;
+        const opened = await launch(chromium, o, dir, log, device, options.errorsExpected ? null : pageErrors);
+        if (options.init) await opened.context.addInitScript(options.init);
+        if (options.missing)
+          await opened.context.route(`**/${options.missing}`, (r) => r.fulfill({ status: 404, body: "" }));
+        return { ...opened, close: async () => {
+          await opened.context.close().catch(() => {});
+          fs.rmSync(dir, { recursive: true, force: true });
+        } };
+      },
+    };
+    for (const [name, check] of Object.entries(checks)) {
+      if (!wanted.includes("all") && !wanted.includes(name)) continue;
+      try {
+        await check(ctx);
+        noErrors(`the ${name} check`);
+      } catch (e) {
+        if (e instanceof TestFailure) fail(`${name} check: ${e.message}`);
+        throw e;
+      }
+    }
   } finally {
     if (browser) await browser.context.close().catch(() => {});
+    browser = null;
     server.close();
     log.end();
     fs.rmSync(profile, { recursive: true, force: true });
+  }
+  if (o.main === "no") {
+    say(`passed: ${o["page-checks"]}`);
+    return;
   }
   fs.writeFileSync(path.join(o.results, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
   say(`first frame at ${figures.firstFrameMs.toFixed(0)} ms after the page began loading`);
@@ -399,7 +484,11 @@ async function main() {
   say(`passed; pictures in ${o.results}`);
 }
 
-main().catch((e) => {
-  console.error(`web test: ${e instanceof TestFailure ? "" : "error: "}${e instanceof TestFailure ? e.message : e.stack}`);
-  process.exit(1);
-});
+// The script reader and the server serve tests/web/firefox.cjs too.
+module.exports = { readScript, serve, SCREEN, TestFailure };
+
+if (require.main === module)
+  main().catch((e) => {
+    console.error(`web test: ${e instanceof TestFailure ? "" : "error: "}${e instanceof TestFailure ? e.message : e.stack}`);
+    process.exit(1);
+  });

@@ -57,6 +57,7 @@ class World {
   PreferenceStore& prefs() { return *prefs_; }
   Random& random() { return random_; }
   Input& input() { return *input_; }
+  const Input& input() const { return *input_; }
   Registry& registry() { return *registry_; }
   Scheduler& scheduler() { return scheduler_; }
   const WorldOptions& options() const { return options_; }

@@ -6,6 +6,7 @@
 #include "engine/core/type_builder.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 
 namespace engine {
@@ -85,30 +86,75 @@ bool takesPointer(const Widget& w) {
 }
 }  // namespace
 
+namespace {
+// A button's rectangle grown to at least side x side about its centre.
+ScreenRect reachOf(const ScreenRect& r, float side) {
+  const float w = std::max(r.width, side), h = std::max(r.height, side);
+  return {r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h};
+}
+bool onButton(const Widget& w) {
+  for (const SceneObject* o = &w.object(); o; o = o->parent())
+    if (o->getComponent<Button>()) return true;
+  return false;
+}
+float distance2(const ScreenRect& r, Vec2 p) {
+  const float dx = r.x + r.width / 2 - p.x, dy = r.y + r.height / 2 - p.y;
+  return dx * dx + dy * dy;
+}
+}  // namespace
+
 PointerTargets::PointerTargets(const World& world) {
   WidgetRects rects;
+  const bool fingers = world.input().handheld();
   for (const auto& root : world.roots())
     for (const Canvas* c : root->getComponentsInChildren<Canvas>()) {
       if (!c->isActiveAndEnabled()) continue;
       Layer& layer = layers_.emplace_back();
       layer.sortOrder = c->sortOrder;
-      for (const Widget* w : c->object().getComponentsInChildren<Widget>())
-        if (takesPointer(*w)) layer.widgets.emplace_back(w, rects.of(*w));
+      const float side = kTouchSide * c->scale();
+      for (const Widget* w : c->object().getComponentsInChildren<Widget>()) {
+        if (!takesPointer(*w)) continue;
+        const ScreenRect rect = rects.of(*w);
+        if (fingers && w->object().getComponent<Button>() && (rect.width < side || rect.height < side))
+          layer.reaches.emplace_back(layer.widgets.size(), reachOf(rect, side));
+        layer.widgets.emplace_back(w, rect);
+      }
     }
 }
 
 const Widget* PointerTargets::topAt(Vec2 screen) const {
   const Widget* top = nullptr;
   int topOrder = 0;
-  for (const Layer& layer : layers_) {
+  std::size_t topLayer = 0, topIndex = 0;
+  for (std::size_t l = 0; l < layers_.size(); ++l) {
+    const Layer& layer = layers_[l];
     if (top && layer.sortOrder < topOrder) continue;
-    for (const auto& [w, rect] : layer.widgets)
-      if (rect.contains(screen)) {
-        top = w;
+    for (std::size_t i = 0; i < layer.widgets.size(); ++i)
+      if (layer.widgets[i].second.contains(screen)) {
+        top = layer.widgets[i].first;
         topOrder = layer.sortOrder;
+        topLayer = l;
+        topIndex = i;
       }
   }
-  return top;
+  // A drawn button keeps its touches; elsewhere the nearest reach of a button drawn at or above what is hit.
+  if (top && onButton(*top)) return top;
+  const Widget* reached = nullptr;
+  float nearest = 0;
+  for (std::size_t l = 0; l < layers_.size(); ++l) {
+    const Layer& layer = layers_[l];
+    if (top && (layer.sortOrder < topOrder || (layer.sortOrder == topOrder && l < topLayer))) continue;
+    for (const auto& [i, reach] : layer.reaches) {
+      if (top && l == topLayer && i <= topIndex) continue;
+      if (!reach.contains(screen)) continue;
+      const float d = distance2(reach, screen);
+      if (!reached || d <= nearest) {
+        reached = layer.widgets[i].first;
+        nearest = d;
+      }
+    }
+  }
+  return reached ? reached : top;
 }
 
 namespace {

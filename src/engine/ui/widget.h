@@ -70,8 +70,16 @@ class WidgetRects {
 // The widgets that take the pointer (active, enabled, raycast targets under an active canvas) with their
 // rectangles, in the order the pointer test goes through them: canvases by sort order, then later in the
 // hierarchy on top.
+//
+// On a handheld a finger reaches further than a button is drawn: a button smaller than kTouchSide reference
+// pixels either way takes the touches of a kTouchSide area around its centre, where nothing drawn at or
+// above it takes them (a drawn button always keeps its own; of two reaches the nearer centre wins).
 class PointerTargets {
  public:
+  // 44 CSS pixels, the smallest target a finger hits surely, on a 390-pixel-wide phone that shows the 1080
+  // reference pixels across.
+  static constexpr float kTouchSide = 122;
+
   // Gathered from the world as it is now.
   explicit PointerTargets(const World& world);
 
@@ -89,6 +97,7 @@ class PointerTargets {
   struct Layer {
     int sortOrder = 0;
     std::vector<std::pair<const Widget*, ScreenRect>> widgets;
+    std::vector<std::pair<std::size_t, ScreenRect>> reaches;  // a button's index in widgets, and its reach
   };
   std::vector<Layer> layers_;
 };

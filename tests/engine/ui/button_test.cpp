@@ -81,6 +81,37 @@ TEST_F(Buttons, TouchesClickTooAndRemovedListenersStaySilent) {
   EXPECT_EQ(journal.lines.size(), 4u);
 }
 
+// On a handheld a button smaller than a fingertip takes touches around it (PointerTargets::kTouchSide
+// across); a drawn button keeps its own touches, and whatever is drawn on top still covers the reach.
+TEST_F(Buttons, OnAHandheldAFingerReachesASmallButtonFromBesideIt) {
+  int stops = 0, gos = 0;
+  canvas->find("Row/Stop")->getComponent<engine::Button>()->addListener([&] { ++stops; });
+  go->addListener([&] { ++gos; });
+  const auto touch = [&](engine::Vec2 at) {
+    runner.touch(1, engine::TouchPhase::Began, at);
+    runner.step();
+    runner.touch(1, engine::TouchPhase::Ended, at);
+    runner.step();
+  };
+  constexpr engine::Vec2 kBelowStop = {650, 1018}, kBetween = {590, 960}, kGoNearStop = {583, 960};
+  touch(kBelowStop);
+  touch(kBetween);
+  EXPECT_EQ(stops, 0);  // a mouse or a desktop without --handheld: the drawn rectangles only
+
+  world.input().setHandheld(true);
+  touch(kBelowStop);
+  touch(kBetween);
+  EXPECT_EQ(stops, 2);
+  touch(kGoNearStop);  // inside Stop's reach, but on Go as drawn
+  EXPECT_EQ(gos, 1);
+  touch({650, 1030});  // beyond the reach
+  EXPECT_EQ(stops, 2);
+
+  canvas->find("Cover")->setActive(true);
+  touch(kBelowStop);
+  EXPECT_EQ(stops, 2);
+}
+
 // A call of a button in a layout, on the Recorder of the template's root.
 engine::SceneObject& buttonWithCall(engine::World& world, const std::string& call) {
   const auto j = nlohmann::json::parse(R"({"name": "C", "components": [{"component": "Recorder"}],
