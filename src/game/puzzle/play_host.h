@@ -7,7 +7,7 @@
 #include "game/data/records.h"
 
 namespace engine {
-class Sprite;
+struct Sprite;
 class World;
 }  // namespace engine
 
