@@ -60,12 +60,18 @@ function(mishap_web_page target)
     "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/app/web/storage.js"
     "SHELL:--preload-file ${MISHAP_WEB_RESOURCES}@/resources"
     "SHELL:--preload-file ${MISHAP_WEB_FONT}@${font}")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/src/app/web/storage.js"
-                                                             "${PROJECT_SOURCE_DIR}/src/app/web/index.html"
-                                                             "${MISHAP_WEB_RESOURCES}/.stamp")
+  set(web ${PROJECT_SOURCE_DIR}/src/app/web)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/storage.js" "${web}/index.html"
+               "${web}/loading.js" "${web}/sw.js" "${web}/manifest.webmanifest" "${web}/finish_site.cjs"
+               "${MISHAP_WEB_RESOURCES}/.stamp")
+  # The site's last step (finish_site.cjs): the manifest and its icons, the service worker for this version,
+  # and every file also compressed, as brotli and gzip, for the server to send.
+  find_program(MISHAP_NODE node REQUIRED NO_CMAKE_FIND_ROOT_PATH)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${PROJECT_SOURCE_DIR}/src/app/web/index.html"
             "${MISHAP_WEB_SITE}/index.html"
     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${PROJECT_SOURCE_DIR}/dist/icons/256x256/mishap.png"
-            "${MISHAP_WEB_SITE}/icon.png")
+            "${MISHAP_WEB_SITE}/icon.png"
+    COMMAND ${MISHAP_NODE} "${web}/finish_site.cjs" --site "${MISHAP_WEB_SITE}" --source "${web}"
+            --icons "${PROJECT_SOURCE_DIR}/dist/web")
 endfunction()

@@ -289,6 +289,19 @@ async function playSteps(page, cdp, script, o, desktopDir, pictures) {
   }
 }
 
+// From the page's start, looked at every frame: when the level first takes a drag (window.__playableAt).
+function watchPlayable() {
+  const look = () => {
+    let playable = false;
+    try {
+      playable = window.mishap.state().playable;
+    } catch {}  // the game is not there yet
+    if (playable) window.__playableAt = performance.now();
+    else requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
+}
+
 async function main() {
   const o = parseOptions(process.argv.slice(2));
   const { chromium } = require(path.join(o.modules, "node_modules", "playwright-core"));
@@ -341,18 +354,7 @@ async function main() {
     await browser.context.close();
     browser = await launch(chromium, o, profile, log);
     page = browser.page;
-    // From the page's start, looked at every frame: when the level first takes a drag.
-    await browser.context.addInitScript(() => {
-      const look = () => {
-        let playable = false;
-        try {
-          playable = window.mishap.state().playable;
-        } catch {}  // the game is not there yet
-        if (playable) window.__playableAt = performance.now();
-        else requestAnimationFrame(look);
-      };
-      requestAnimationFrame(look);
-    });
+    await browser.context.addInitScript(watchPlayable);
     await open(page, url([]), "second browser");
     await check("in a new browser on the same profile");
     // Played at once: PLAY as soon as the page is drawn and the progress loaded.
@@ -384,6 +386,12 @@ async function main() {
     );
     await page.screenshot({ path: path.join(o.results, "phone-busy.png") });
     figures.pictures = pictures;
+
+    // The page as it is served: its bytes, its loading screen and times, offline, an update (load.cjs).
+    const served = require("./load.cjs");
+    figures.memory = await served.memory(page, await browser.context.newCDPSession(page));
+    Object.assign(figures, await served.checkServedSite({ chromium, o, log, launch, open, waitFor, waitFrames, tapPlay,
+      playSteps, state, fail, say, first, desktopDir, watchPlayable }));
   } finally {
     if (browser) await browser.context.close().catch(() => {});
     server.close();
@@ -396,6 +404,8 @@ async function main() {
     "(a new browser on a stored game, PLAY tapped as soon as the page was drawn and the progress loaded)");
   say(`${figures.busyScript} (${figures.busyArgs}): ${figures.busyFrameMs.toFixed(2)} ms of work a frame ` +
     `(mean of 60, mishap.frameMs()), a frame drawn every ${figures.busyIntervalMs.toFixed(1)} ms`);
+  say(`after the busy level: ${(figures.memory.wasmMemoryBytes / 2 ** 20).toFixed(1)} MiB of game memory, ` +
+    `${(figures.memory.jsHeapUsedBytes / 2 ** 20).toFixed(1)} MiB of script heap`);
   say(`passed; pictures in ${o.results}`);
 }
 
