@@ -106,7 +106,7 @@ async function slowLine(t, base) {
     });
     await page.goto(base, { waitUntil: "commit" });
     await t.waitFor(page, "the loading screen never said it was still loading",
-      () => /^Loading [0-9.]+ of [0-9.]+ MB/.test(document.getElementById("loading-line").textContent) &&
+      () => /^Loading, [0-9]+ %/.test(document.getElementById("loading-line").textContent) &&
         !document.getElementById("loading-line").hidden, null, 20);
     const shot = path.join(t.o.results, "loading-slow.png");
     await page.screenshot({ path: shot });

@@ -3,7 +3,7 @@
 // Started by tests/web/run, which installs the DevTools client and names everything on the command line:
 //
 //   node play.cjs --modules DIR --chromium FILE --site DIR --mishap FILE --resources DIR --script FILE
-//                 --busy-script FILE --results DIR [--page-args "ARGS"]
+//                 --busy-script FILE --results DIR [--page-args "ARGS"] [--served-checks yes|no]
 //
 // 1. The desktop game plays the input script headless and writes its pictures (the reference).
 // 2. A phone (touch, 390 x 844 CSS pixels at pixel ratio 3, a mobile browser) opens the page from a local
@@ -14,7 +14,9 @@
 // 3. Half a second later the page is reloaded, then opened by a second browser process on the same profile: the stored level and
 //    money must be what the script left.
 // 4. The figures: first frame, a level playable, and the frame time of the busy level's accident, played
-//    by its own script (--busy-script) the same way.
+//    by its own script (--busy-script) the same way, and the page's memory after it.
+// 5. Unless --served-checks no: the site as src/app/web/serve.cjs serves it (load.cjs): the bytes sent, the
+//    loading screen, first frame and level on a fast and a throttled link, offline, an update.
 const fs = require("fs");
 const path = require("path");
 const http = require("http");
@@ -390,7 +392,7 @@ async function main() {
     // The page as it is served: its bytes, its loading screen and times, offline, an update (load.cjs).
     const served = require("./load.cjs");
     figures.memory = await served.memory(page, await browser.context.newCDPSession(page));
-    Object.assign(figures, await served.checkServedSite({ chromium, o, log, launch, open, waitFor, waitFrames, tapPlay,
+    if (o["served-checks"] !== "no") Object.assign(figures, await served.checkServedSite({ chromium, o, log, launch, open, waitFor, waitFrames, tapPlay,
       playSteps, state, fail, say, first, desktopDir, watchPlayable }));
   } finally {
     if (browser) await browser.context.close().catch(() => {});

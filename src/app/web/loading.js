@@ -22,7 +22,6 @@
   var received = {}, total = 0, done = false, failed = false;
   Object.keys(SIZES).forEach(function (file) { received[file] = 0; total += SIZES[file]; });
 
-  var mb = function (n) { return (n / 1e6).toFixed(1); };
   function got() {
     var sum = 0;
     Object.keys(received).forEach(function (file) { sum += Math.min(received[file], SIZES[file]); });
@@ -34,7 +33,7 @@
     box.setAttribute('aria-valuenow', String(Math.round(100 * share)));
     if (!line.hidden && !failed) {
       line.textContent = share < 1
-        ? 'Loading ' + mb(got()) + ' of ' + mb(total) + ' MB. The first time takes a while on a slow connection; ' +
+        ? 'Loading, ' + Math.floor(100 * share) + ' %. The first time takes a while on a slow connection; ' +
           'after that the game starts without one.'
         : 'Starting the game\u2026';
     }
