@@ -139,7 +139,12 @@ async function waitForAsync(t, page, what, test, arg, seconds) {
 
 // The site's caches in the page, and the version the served sw.js names.
 const cachesIn = (page) => page.evaluate(() => caches.keys());
-const servedVersion = (site) => /const VERSION = "([0-9a-f]+)"/.exec(fs.readFileSync(path.join(site, "sw.js"), "utf8"))[1];
+function servedVersion(t, site) {
+  const file = path.join(site, "sw.js");
+  const found = fs.existsSync(file) && /const VERSION = "([0-9a-f]+)"/.exec(fs.readFileSync(file, "utf8"));
+  if (!found) t.fail(`the site has no service worker with a version (${fs.existsSync(file) ? "no VERSION in" : "no"} sw.js)`);
+  return found[1];
+}
 
 async function offlineAndUpdate(t, base, site) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "mishap-web-load-"));
@@ -149,7 +154,7 @@ async function offlineAndUpdate(t, base, site) {
     let { page, context } = browser;
     await context.addInitScript(t.watchPlayable);
     await t.open(page, base, "before going offline");
-    const first = servedVersion(site);
+    const first = servedVersion(t, site);
     await waitForAsync(t, page, "the service worker never kept the site",
       async (v) => (await caches.keys()).includes(`mishap-site-${v}`) &&
         !!(navigator.serviceWorker.controller || (await navigator.serviceWorker.ready).active),
@@ -176,7 +181,7 @@ async function offlineAndUpdate(t, base, site) {
     const index = path.join(site, "index.html");
     fs.writeFileSync(index, fs.readFileSync(index, "utf8").replace("<head>", '<head>\n<meta name="mishap-test" content="second version">'));
     execFileSync(process.execPath, [path.join(WEB, "finish_site.cjs"), "--site", site, "--source", WEB, "--icons", ICONS]);
-    const second = servedVersion(site);
+    const second = servedVersion(t, site);
     if (second === first) t.fail("a changed index.html made no new version of the site");
     // The next launch still runs the kept version, and finds the new one.
     browser = await t.launch(t.chromium, t.o, profile, t.log);
