@@ -60,20 +60,27 @@ function(mishap_web_page target)
     "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/app/web/storage.js"
     "SHELL:--preload-file ${MISHAP_WEB_RESOURCES}@/resources"
     "SHELL:--preload-file ${MISHAP_WEB_FONT}@${font}")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/src/app/web/storage.js"
-                                                             "${PROJECT_SOURCE_DIR}/src/app/web/index.html"
-                                                             "${MISHAP_WEB_RESOURCES}/.stamp")
-  # The page's own scripts, beside index.html: the notices, the sound's unlock, the keys.
+  set(web ${PROJECT_SOURCE_DIR}/src/app/web)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/storage.js" "${web}/index.html"
+               "${web}/loading.js" "${web}/sw.js" "${web}/notices.js" "${web}/audio_unlock.js" "${web}/keys.js"
+               "${web}/manifest.webmanifest" "${web}/finish_site.cjs"
+               "${MISHAP_WEB_RESOURCES}/.stamp")
+  # The site's last step (finish_site.cjs): the manifest and its icons, the service worker for this version,
+  # and every file also compressed, as brotli and gzip, for the server to send.
+  find_program(MISHAP_NODE node REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+  # The page's own scripts, beside index.html (the notices, the sound's unlock, the keys), copied before the
+  # site's last step, which lists them for the service worker.
   set(page_scripts notices.js audio_unlock.js keys.js)
   foreach(script IN LISTS page_scripts)
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_if_different "${PROJECT_SOURCE_DIR}/src/app/web/${script}"
               "${MISHAP_WEB_SITE}/${script}")
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/src/app/web/${script}")
   endforeach()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${PROJECT_SOURCE_DIR}/src/app/web/index.html"
             "${MISHAP_WEB_SITE}/index.html"
     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${PROJECT_SOURCE_DIR}/dist/icons/256x256/mishap.png"
-            "${MISHAP_WEB_SITE}/icon.png")
+            "${MISHAP_WEB_SITE}/icon.png"
+    COMMAND ${MISHAP_NODE} "${web}/finish_site.cjs" --site "${MISHAP_WEB_SITE}" --source "${web}"
+            --icons "${PROJECT_SOURCE_DIR}/dist/web")
 endfunction()

@@ -4,7 +4,7 @@
 //
 //   node play.cjs --modules DIR --chromium FILE --site DIR --mishap FILE --resources DIR --script FILE
 //                 --busy-script FILE --results DIR [--page-args "ARGS"] [--page-checks LIST] [--main no]
-//                 [--blank FILE]
+//                 [--blank FILE] [--served-checks yes|no]
 //
 // 1. The desktop game plays the input script headless and writes its pictures (the reference).
 // 2. A phone (touch, 390 x 844 CSS pixels at pixel ratio 3, a mobile browser) opens the page from a local
@@ -15,10 +15,13 @@
 // 3. Half a second later the page is reloaded, then opened by a second browser process on the same profile: the stored level and
 //    money must be what the script left.
 // 4. The figures: first frame, a level playable, and the frame time of the busy level's accident, played
-//    by its own script (--busy-script) the same way. No page error and no console error is allowed.
+//    by its own script (--busy-script) the same way, and the page's memory after it. No page error and no
+//    console error is allowed.
 // 5. The page's own checks (page_checks.cjs), each on a new browser: sound, storage failures, load failures,
 //    keys, words for assistive technology, the phone on its side.
-// Steps 1-4 are left out with --main no; --blank FILE sends that page script empty, a page broken on purpose.
+// 6. Unless --served-checks no: the site as src/app/web/serve.cjs serves it (load.cjs): the bytes sent, the
+//    loading screen, first frame and level on a fast and a throttled link, offline, an update.
+// Steps 1-4 and 6 are left out with --main no; --blank FILE sends that page script empty, a page broken on purpose.
 const fs = require("fs");
 const path = require("path");
 const http = require("http");
@@ -320,6 +323,19 @@ async function playSteps(page, cdp, script, o, desktopDir, pictures) {
   }
 }
 
+// From the page's start, looked at every frame: when the level first takes a drag (window.__playableAt).
+function watchPlayable() {
+  const look = () => {
+    let playable = false;
+    try {
+      playable = window.mishap.state().playable;
+    } catch {}  // the game is not there yet
+    if (playable) window.__playableAt = performance.now();
+    else requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
+}
+
 function noErrors(what) {
   if (pageErrors.length) fail(`${what}: the page reported ${pageErrors.length} error(s), the first: ${pageErrors[0]}`);
 }
@@ -384,18 +400,7 @@ async function main() {
       await browser.context.close();
       browser = await launch(chromium, o, profile, log);
       page = browser.page;
-      // From the page's start, looked at every frame: when the level first takes a drag.
-      await browser.context.addInitScript(() => {
-        const look = () => {
-          let playable = false;
-          try {
-            playable = window.mishap.state().playable;
-          } catch {}  // the game is not there yet
-          if (playable) window.__playableAt = performance.now();
-          else requestAnimationFrame(look);
-        };
-        requestAnimationFrame(look);
-      });
+      await browser.context.addInitScript(watchPlayable);
       await open(page, url([]), "second browser");
       await check("in a new browser on the same profile");
       // Played at once: PLAY as soon as the page is drawn and the progress loaded.
@@ -427,9 +432,19 @@ async function main() {
       );
       await page.screenshot({ path: path.join(o.results, "phone-busy.png") });
       figures.pictures = pictures;
+      const served = require("./load.cjs");
+      figures.memory = await served.memory(page, await browser.context.newCDPSession(page));
       noErrors("the level, the reloads and the busy level");
       await browser.context.close();
       browser = null;
+
+      // The page as it is served: its bytes, its loading screen and times, offline, an update (load.cjs). Its
+      // browsers hold files back and go offline on purpose, so their console is not held to the rule above.
+      if (o["served-checks"] !== "no") {
+        const quietLaunch = (c, options, dir, logFile) => launch(c, options, dir, logFile, PHONE, null);
+        Object.assign(figures, await served.checkServedSite({ chromium, o, log, launch: quietLaunch, open, waitFor,
+          waitFrames, tapPlay, playSteps, state, fail, say, first, desktopDir, watchPlayable }));
+      }
     }
 
     // The page's own promises, each on a browser of its own (tests/web/page_checks.cjs).
@@ -481,6 +496,8 @@ async function main() {
     "(a new browser on a stored game, PLAY tapped as soon as the page was drawn and the progress loaded)");
   say(`${figures.busyScript} (${figures.busyArgs}): ${figures.busyFrameMs.toFixed(2)} ms of work a frame ` +
     `(mean of 60, mishap.frameMs()), a frame drawn every ${figures.busyIntervalMs.toFixed(1)} ms`);
+  say(`after the busy level: ${(figures.memory.wasmMemoryBytes / 2 ** 20).toFixed(1)} MiB of game memory, ` +
+    `${(figures.memory.jsHeapUsedBytes / 2 ** 20).toFixed(1)} MiB of script heap`);
   say(`passed; pictures in ${o.results}`);
 }
 
