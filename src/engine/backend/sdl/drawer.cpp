@@ -283,7 +283,7 @@ struct Drawer::Impl {
       made.opaque = opaque(*image);
       it = pictures.emplace(key, made).first;
       pictureBytes += made.bytes();
-      keepPicturesInBudget();
+      keepInBudget(pictures, pictureBytes, kPictureBudget);
     }
     it->second.lastUsed = frame;
     return &it->second;
@@ -309,15 +309,18 @@ struct Drawer::Impl {
     return best;
   }
 
-  void keepPicturesInBudget() {
-    while (pictureBytes > kPictureBudget) {
-      auto oldest = pictures.end();
-      for (auto it = pictures.begin(); it != pictures.end(); ++it)
+  // Lets the least recently drawn textures of a cache go until its bytes fit the budget, keeping those drawn
+  // in this frame.
+  template <class Map>
+  void keepInBudget(Map& map, const std::size_t& bytes, std::size_t budget) {
+    while (bytes > budget) {
+      auto oldest = map.end();
+      for (auto it = map.begin(); it != map.end(); ++it)
         if (it->second.lastUsed < frame &&
-            (oldest == pictures.end() || it->second.lastUsed < oldest->second.lastUsed))
+            (oldest == map.end() || it->second.lastUsed < oldest->second.lastUsed))
           oldest = it;
-      if (oldest == pictures.end()) return;  // all drawn in this frame
-      letGo(pictures, oldest);
+      if (oldest == map.end()) return;  // all drawn in this frame
+      letGo(map, oldest);
     }
   }
 
@@ -584,15 +587,7 @@ struct Drawer::Impl {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
     Cached& made = glows.emplace(key, Cached{texture, side, side, frame}).first->second;
     glowBytes += made.bytes();
-    while (glowBytes > kGlowBudget) {
-      auto oldest = glows.end();
-      for (auto it = glows.begin(); it != glows.end(); ++it)
-        if (it->second.lastUsed < frame &&
-            (oldest == glows.end() || it->second.lastUsed < oldest->second.lastUsed))
-          oldest = it;
-      if (oldest == glows.end()) break;
-      letGo(glows, oldest);
-    }
+    keepInBudget(glows, glowBytes, kGlowBudget);
     return &made;
   }
 
